@@ -1,0 +1,203 @@
+// The posting list, the review of a committed posting, its cancel, and the unmark of one document.
+#include <algorithm>
+
+#include "core/Errors.h"
+#include "core/PostingSession.h"
+#include "core/Values.h"
+#include "core/Workstation.h"
+#include "platform/IniFile.h"
+
+namespace kex {
+
+bool PostingRow::cancelled() const { return DateYYYYMMDD(zruseno) > "20020202"; }
+
+bool PostingRow::notExported() const { return DateYYYYMMDD(doucta) < "20020202"; }
+
+namespace {
+
+PostingRow rowOf(const db::Row& r)
+{
+    PostingRow p;
+    p.datum = r.asDate("datum");
+    p.obdobi = r.text("obdobi");
+    p.stredisko = r.text("stredisko");
+    p.soubor = r.text("soubor");
+    p.cislo = static_cast<int>(r.asInt("cislo"));
+    p.md = r.asFloat("md");
+    p.dal = r.asFloat("dal");
+    p.vl = r.asFloat("vl");
+    p.fa = r.asFloat("fa");
+    p.zruseno = r.asDate("zruseno");
+    p.doucta = r.asDate("doucta");
+    p.zrusenoX = r.text("zrusenoX");
+    p.douctaX = r.text("douctaX");
+    return p;
+}
+
+const char* kListQuery =
+    "select *\n"
+    " ,IF(DATE_FORMAT(zruseno,\"%Y%m%d\")<\"19881212\",\" \",DATE_FORMAT(zruseno,\"%e.%c.%Y %H:%i:%s\")) as zrusenoX\n"
+    " ,IF(DATE_FORMAT(doucta,\"%Y%m%d\")<\"19881212\",\" \",DATE_FORMAT(doucta,\"%e.%c.%Y %H:%i:%s\")) as douctaX\n"
+    " from kexinfo\n";
+
+} // namespace
+
+std::vector<PostingRow> PostingSession::postings(const std::string& order)
+{
+    std::vector<PostingRow> out;
+    for (db::Row r : m_ws.connection().query(kListQuery + order)) out.push_back(rowOf(r));
+    return out;
+}
+
+std::optional<PostingRow> PostingSession::postingByNumber(int number)
+{
+    db::Result r = m_ws.connection().query(kListQuery + std::string("where cislo = ") + IntLiteral(number));
+    if (r.empty()) return std::nullopt;
+    return rowOf(r[0]);
+}
+
+void PostingSession::review(const PostingRow& posting)
+{
+    if (m_state != AreaState::Idle) returnToIdle();
+    db::Connection& c = m_ws.connection();
+    acquireWorkingTables();
+    try {
+        LoadSettingKeys(c, m_ws.prompter(), m_session.settings, {"UctovatPokladnu", "UctovatDopravu", "UctovatKrmneSmesi"});
+        m_session.PostingCentre = posting.stredisko;
+        for (auto& l : m_lists) l.clear();
+        const std::string T = TextLiteral(FormatStamp(posting.datum));
+        c.execute("DROP TABLE IF EXISTS kexcdotmp");
+        c.execute("CREATE TABLE kexcdotmp\nselect * from kexcto\n where datum = " + T);
+        c.execute("DROP TABLE IF EXISTS kexcfatmp");
+        c.execute("CREATE TABLE kexcfatmp\nselect * from kexctof\n where datum = " + T);
+    } catch (...) {
+        releaseWorkingTables();
+        throw;
+    }
+    m_reviewed = posting;
+    m_state = AreaState::Review;
+}
+
+db::Result PostingSession::workingLines()
+{
+    return m_ws.connection().query("select * from kexcdotmp order by id2");
+}
+
+db::Result PostingSession::workingRecords() { return m_ws.connection().query("select * from kexcfatmp"); }
+
+std::string PostingSession::cancelPassword() const
+{
+    IniFile ini;
+    ini.load(m_ws.file("kex.ini").string());
+    return ini.value("Hesla", "Zrusit", "KlidneSmazeme");
+}
+
+std::string PostingSession::unmarkPassword() const
+{
+    IniFile ini;
+    ini.load(m_ws.file("kex.ini").string());
+    return ini.value("Hesla", "Odznacit", "KlidnePotvrdime");
+}
+
+bool PostingSession::cancelReviewed()
+{
+    if (m_state != AreaState::Review || !m_reviewed) throw Refused("Není otevřeno žádné zaúčtování k prohlížení.");
+    if (m_reviewed->cancelled())
+        throw Refused("Zaúčtování " + std::to_string(m_reviewed->cislo) + " je již zrušeno (" + m_reviewed->zrusenoX + ").");
+    db::Connection& c = m_ws.connection();
+    Prompter& prompter = m_ws.prompter();
+    Settings local = m_session.settings;
+    local.UctovatDopravu = false;
+    LoadSettingKeys(c, prompter, local, {"TypUcto", "UctovatDopravu"});
+    m_session.settings.TypUcto = local.TypUcto;
+    if (!prompter.ask("Opravdu zrušit zaúčtování ?", Icon::Help, "OK", "Zpět")) return false;
+    auto typed = prompter.password("Zrušit zaúčtování", "Heslo:");
+    if (!typed || *typed != cancelPassword()) return false;
+
+    const std::string T = TextLiteral(FormatStamp(m_reviewed->datum));
+    db::Script script;
+    script.add("BEGIN;");
+    auto release = [&](const char* table, const char* column, bool blankMonth) {
+        script.add(std::string("update ") + table + " set " + column + " = \"1900-01-01\"");
+        if (blankMonth) script.add(" , mesic = \" \"");
+        script.add(std::string(" where ") + column + " = " + T);
+        script.add(";");
+    };
+    release("pv", "datumkexct", true);
+    release("vn", "datumkexct", true);
+    release("vn", "datumkexcf", false);
+    release("vu", "datumkexct", true);
+    release("vu", "datumkexcf", false);
+    release("vp", "datumkexct", true);
+    release("pv9", "datumkexct", true);
+    release("smesi", "datumkexct", true);
+    release("pokladna", "datumkexct", false);
+    if (local.UctovatDopravu) {
+        script.add("update dopr_kexc set datumkexct = null");
+        script.add(" where datumkexct = " + T);
+        script.add(";");
+    }
+    release("krsmesi", "datumkexct", true);
+    script.add("update kexinfo");
+    script.add(" set zruseno = NOW()");
+    script.add(" where datum = " + T);
+    script.add(";");
+    script.add("commit;");
+    m_ws.runScript(script);
+    prompter.message("Zaúčtování odznačeno.", Icon::Information);
+    returnToIdle();
+    return true;
+}
+
+void PostingSession::setFoundDocument(const std::string& kind, const std::string& number)
+{
+    static const std::vector<std::string> kinds = {"FA", "VC", "PV", "VP", "VV", "KA", "PO"};
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+        throw UsageError("The kind of document must be one of FA, VC, PV, VP, VV, KA, PO, not \"" + kind + "\".");
+    if (m_state != AreaState::Idle) returnToIdle();
+    m_foundKind = kind;
+    m_foundNumber = number;
+    m_state = AreaState::FoundDocument;
+}
+
+bool PostingSession::unmarkFound()
+{
+    if (m_state != AreaState::FoundDocument) throw Refused("Není nalezen žádný doklad k odznačení.");
+    Prompter& prompter = m_ws.prompter();
+    if (!prompter.ask("Opravdu odznačit zaúčtování dokladu " + m_foundKind + " " + m_foundNumber + " ?", Icon::Help,
+                      "OK", "Zpět"))
+        return false;
+    auto typed = prompter.password("Odznačit zaúčtování", "Heslo:");
+    if (!typed || *typed != unmarkPassword()) return false;
+
+    const std::string N = TextLiteral(m_foundNumber);
+    db::Script script;
+    script.add("BEGIN;");
+    if (m_foundKind == "PV") {
+        script.add("update pv set datumkexct = \"1900-01-01\", mesic = \" \"").add(" where cislodokla = " + N).add(";");
+    } else if (m_foundKind == "FA") {
+        script.add("update vn set datumkexct = \"1900-01-01\", datumkexcf = \"1900-01-01\", mesic = \" \"")
+            .add(" where cislofakt = " + N).add(";");
+        script.add("update vu set datumkexct = \"1900-01-01\", datumkexcf = \"1900-01-01\", mesic = \" \"")
+            .add(" where cislofakt = " + N).add(";");
+    } else if (m_foundKind == "VC") {
+        script.add("update vn set datumkexct = \"1900-01-01\", datumkexcf = \"1900-01-01\", mesic = \" \"")
+            .add(" where uctenka = " + N).add(";");
+    } else if (m_foundKind == "KA") {
+        // These kinds were once reported as unmarked without any change; they are released for real.
+        script.add("update pv9 set datumkexct = \"1900-01-01\", mesic = \" \"").add(" where cislodokla = " + N).add(";");
+    } else if (m_foundKind == "VP" || m_foundKind == "VV") {
+        script.add("update vp set datumkexct = \"1900-01-01\", mesic = \" \"")
+            .add(std::string(" where pohyb = \"") + (m_foundKind == "VP" ? "P" : "V") + "\" AND cislodokla = " + N)
+            .add(";");
+    } else if (m_foundKind == "PO") {
+        script.add("update pokladna set datumkexct = \"1900-01-01\"").add(" where pokdoklad = " + N).add(";");
+    }
+    script.add("commit;");
+    m_ws.runScript(script);
+    prompter.message("Zaúčtování dokladu odznačeno.", Icon::Information);
+    returnToIdle();
+    return true;
+}
+
+} // namespace kex
