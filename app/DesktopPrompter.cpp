@@ -4,7 +4,7 @@
 #include <QProgressDialog>
 #include <iostream>
 
-#include "app/QtText.h"
+#include "dialogs/QtText.h"
 #include "dialogs/Dotaz.h"
 #include "dialogs/PasswordDialog.h"
 

@@ -4,8 +4,8 @@
 #include <QLocale>
 
 #include "app/ColumnLayout.h"
-#include "app/QtText.h"
-#include "core/PostingListOrder.h"
+#include "dialogs/QtText.h"
+#include "engine/PostingListOrder.h"
 
 namespace kex::ui {
 
@@ -26,18 +26,6 @@ const ColumnInfo kColumns[ColumnCount] = {
 QString amount(double value) { return QLocale(QLocale::Czech).toString(value, 'f', 2); }
 
 } // namespace
-
-QString DisplayDateTime(const DateTime& v)
-{
-    if (IsZeroDate(v)) return {};
-    return QStringLiteral("%1.%2.%3 %4:%5:%6")
-        .arg(v.day)
-        .arg(v.month)
-        .arg(v.year)
-        .arg(v.hour)
-        .arg(v.minute, 2, 10, QLatin1Char('0'))
-        .arg(v.second, 2, 10, QLatin1Char('0'));
-}
 
 PostingListModel::PostingListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -78,7 +66,7 @@ QVariant PostingListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (c) {
-        case Datum: return DisplayDateTime(r->datum);
+        case Datum: return QString::fromStdString(DisplayDateTime(r->datum));
         case Obdobi: return qs(r->obdobi);
         case Stredisko: return qs(r->stredisko);
         case Cislo: return r->cislo;

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <vector>
 
-#include "core/PostingSession.h"
+#include "engine/PostingSession.h"
 
 namespace kex::ui {
 
@@ -32,8 +32,5 @@ private:
     std::vector<PostingRow> m_rows;
     QHash<int, QString> m_titles; // titles restored from a layout file
 };
-
-// How the grids show a date-time: day and month without leading zeros, as Czech accountants read it.
-QString DisplayDateTime(const DateTime& value);
 
 } // namespace kex::ui

@@ -1,7 +1,7 @@
 #include "app/ResultModel.h"
 
 #include "app/ColumnLayout.h"
-#include "app/QtText.h"
+#include "dialogs/QtText.h"
 
 namespace kex::ui {
 

@@ -8,13 +8,13 @@
 
 #include "app/DesktopPrompter.h"
 #include "app/PostingListModel.h"
-#include "app/QtText.h"
+#include "dialogs/QtText.h"
 #include "app/TForm1.h"
 #include "app/TStartDialogQor.h"
 #include "app/TabGrid.h"
 #include "core/Errors.h"
 #include "core/Period.h"
-#include "core/Workstation.h"
+#include "engine/Workstation.h"
 #include "dialogs/TFobdobi.h"
 
 namespace kex::ui {

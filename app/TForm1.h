@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/PostingSession.h"
-#include "core/Tabs.h"
+#include "engine/PostingSession.h"
+#include "engine/Tabs.h"
 
 class QAction;
 class QLabel;

@@ -1,17 +1,17 @@
 // The commands of the menus, of the posting list and of the control panel.
 #include <QApplication>
 #include <QHeaderView>
-#include <QProcess>
 #include <QTableView>
 
 #include "app/ColumnLayout.h"
 #include "app/DesktopPrompter.h"
 #include "app/PostingListModel.h"
-#include "app/QtText.h"
+#include "dialogs/QtText.h"
 #include "app/TForm1.h"
-#include "core/PostingListOrder.h"
-#include "core/Values.h"
+#include "engine/PostingListOrder.h"
+#include "values/Values.h"
 #include "dialogs/TFobdobi.h"
+#include "platform/Process.h"
 
 namespace kex::ui {
 
@@ -95,7 +95,7 @@ void TForm1::AktualizovatClick()
     // The suite's refresh program, found by its bare name on the search path. The window waits for
     // it and does not respond meanwhile; a program that cannot be started is passed over silently.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QProcess::execute(QStringLiteral("dbfrefresh.exe"), {});
+    RunProcess("dbfrefresh.exe", {});
     QApplication::restoreOverrideCursor();
 }
 

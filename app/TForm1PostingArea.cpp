@@ -12,10 +12,10 @@
 
 #include "app/DesktopPrompter.h"
 #include "app/PostingListModel.h"
-#include "app/QtText.h"
+#include "dialogs/QtText.h"
 #include "app/TForm1.h"
 #include "app/TabGrid.h"
-#include "core/Values.h"
+#include "values/Values.h"
 
 namespace kex::ui {
 

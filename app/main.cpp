@@ -11,7 +11,7 @@
 #include "app/ScreenshotDriver.h"
 #include "app/SingleInstance.h"
 #include "app/TForm1.h"
-#include "core/Workstation.h"
+#include "engine/Workstation.h"
 
 using namespace kex;
 using namespace kex::ui;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "core/DemoData.h"
+#include "demo/DemoData.h"
 #include "core/Errors.h"
 #include "core/Period.h"
-#include "core/Workstation.h"
+#include "engine/Workstation.h"
 
 namespace kex::cli {
 namespace {

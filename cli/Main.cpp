@@ -7,7 +7,7 @@
 #include "cli/CliPrompter.h"
 #include "cli/Commands.h"
 #include "core/Errors.h"
-#include "core/Workstation.h"
+#include "engine/Workstation.h"
 #include "db/DbError.h"
 #include "platform/Cp1250.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/Values.h"
+#include "values/Values.h"
 
 namespace kex::cli {
 

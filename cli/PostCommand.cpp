@@ -5,8 +5,8 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "core/Errors.h"
-#include "core/PostingSession.h"
-#include "core/Workstation.h"
+#include "engine/PostingSession.h"
+#include "engine/Workstation.h"
 
 namespace kex::cli {
 namespace {

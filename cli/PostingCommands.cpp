@@ -4,9 +4,9 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "core/Errors.h"
-#include "core/PostingSession.h"
-#include "core/Values.h"
-#include "core/Workstation.h"
+#include "engine/PostingSession.h"
+#include "values/Values.h"
+#include "engine/Workstation.h"
 
 namespace kex::cli {
 namespace {

@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "cli/Commands.h"
-#include "core/Workstation.h"
+#include "engine/Workstation.h"
 
 namespace kex::cli {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "core/Errors.h"
-#include "core/Values.h"
+#include "values/Values.h"
 
 namespace kex {
 

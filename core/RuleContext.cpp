@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Values.h"
+#include "values/Values.h"
 
 namespace kex {
 

@@ -1,10 +1,11 @@
 #pragma once
 // The state of an open posting session that the posting core and every posting rule share.
 #include <string>
+#include <string_view>
 
-#include "core/DateTime.h"
 #include "core/Period.h"
 #include "core/Settings.h"
+#include "values/DateTime.h"
 
 namespace kex {
 
@@ -31,5 +32,9 @@ struct SessionState {
 
 // Appends a key to a key list: the first alone, each further one after ",".
 void AppendKey(std::string& list, std::string_view key);
+
+// The date of the taxable supply by the accounting period: with DatumDokladuDleUO a document
+// dated before the posting month is dated the 2nd of the posting month; otherwise its own date.
+DateTime DateByPeriod(const SessionState& state, const DateTime& date);
 
 } // namespace kex

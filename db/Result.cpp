@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <strings.h>
 
-#include "core/Values.h"
+#include "values/Values.h"
 #include "db/DbError.h"
 
 namespace kex::db {

@@ -10,7 +10,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "dialogs/QtText.h"
 #include "core/Errors.h"
 #include "dialogs/Dotaz.h"
 

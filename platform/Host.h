@@ -2,7 +2,7 @@
 // Facts about the workstation and the program file that the suite records with each start.
 #include <string>
 
-#include "core/DateTime.h"
+#include "values/DateTime.h"
 
 namespace kex {
 

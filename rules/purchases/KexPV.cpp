@@ -2,7 +2,7 @@
 // on the credit side. A receipt with an invoice number is the supplier's invoice and is posted
 // whole by KexVL.
 #include "core/RuleContext.h"
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/purchases/PurchaseItems.h"
 #include "rules/purchases/PurchaseRules.h"
 

@@ -2,7 +2,7 @@
 // produced carries the work the calculation consumed. With PraceZKalkulaceNaVN the customer pays
 // that work separately from the goods: one customer debit and one revenue credit per work row,
 // priced for the quantity sold.
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/CustomerSide.h"
 
 namespace kex {

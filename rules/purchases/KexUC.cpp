@@ -1,7 +1,7 @@
 // The cash receipt of a sales delivery paid on the spot: the customer's debit and the revenue
 // credit per item, the VAT credits and the receipt's rounding difference. A receipt has no
 // open-item record. For the target system SBK the receipt is only marked as posted.
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/CustomerSide.h"
 
 namespace kex {

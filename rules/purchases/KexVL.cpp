@@ -2,7 +2,7 @@
 // (per amount, or summed into one line with sou311321), a stock debit per item, the VAT lines
 // and the rounding pair; for Premier every item also passes through the acquisition account.
 #include "core/RuleContext.h"
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/purchases/PurchaseItems.h"
 
 namespace kex {

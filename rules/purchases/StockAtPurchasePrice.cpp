@@ -1,16 +1,8 @@
 #include "rules/purchases/StockAtPurchasePrice.h"
 
-#include "core/Values.h"
+#include "values/Values.h"
 
 namespace kex {
-
-DateTime DateByPeriod(const SessionState& state, const DateTime& date)
-{
-    if (!state.settings.DatumDokladuDleUO) return date;
-    const int year = std::stoi(state.PostingYear), month = std::stoi(state.PostingMonth);
-    if (YearOf(date) * 100 + MonthOf(date) < year * 100 + month) return MakeDate(year, month, 2);
-    return date;
-}
 
 void PostStockAtPurchasePrice(RuleContext& ctx, const StockTab& tab)
 {

@@ -21,8 +21,4 @@ struct StockTab {
 
 void PostStockAtPurchasePrice(RuleContext& ctx, const StockTab& tab);
 
-// The date of the taxable supply by the accounting period: with DatumDokladuDleUO a document
-// dated before the posting month is dated the 2nd of the posting month; otherwise its own date.
-DateTime DateByPeriod(const SessionState& state, const DateTime& date);
-
 } // namespace kex

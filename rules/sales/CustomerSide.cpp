@@ -1,7 +1,7 @@
 // The customer's side shared by the invoice and receipt rules: pairs, VAT, summary and record.
 #include "rules/sales/CustomerSide.h"
 
-#include "core/Values.h"
+#include "values/Values.h"
 
 namespace kex {
 

@@ -2,7 +2,7 @@
 // deliveries: its open-item record and rounding pair come with the first of them met in the
 // posting, and every delivery adds its own customer, revenue and VAT lines. Advance invoices
 // (series VZ, VZU) write no lines, and a record only with VZdoSalda.
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/CustomerSide.h"
 
 namespace kex {

@@ -3,7 +3,7 @@
 // document adds its own service, treatment and VAT lines. The revenue comes from the header's
 // cleaning, drying and transport amounts and from the treatment items. Advance series are
 // posted like any other invoice here.
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/CustomerSide.h"
 
 namespace kex {

@@ -1,7 +1,7 @@
 // Sales deliveries: the invoice side first (invoice or cash receipt), then per item a credit of
 // the stock account and a debit of the cost account at purchase price. The stock lines inherit
 // the journal code and due date the invoice side chose.
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/SalesPosting.h"
 #include "rules/sales/SalesRules.h"
 

@@ -1,7 +1,7 @@
 // Service deliveries: seed processing for a customer, invoiced like a sales delivery. The invoice
 // side (KexFAvu) comes first, then the stock side of the agents issued from stock, at purchase
 // price, with the invoice's journal code and due date.
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/SalesPosting.h"
 #include "rules/sales/SalesRules.h"
 

@@ -1,7 +1,7 @@
 // The look-ups of a post of the VN or VU tab, each read in one query for all selected documents.
 #include <set>
 
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/SalesPosting.h"
 
 namespace kex {

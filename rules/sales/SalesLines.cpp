@@ -1,5 +1,5 @@
 // Values the lines of a sales delivery share, whichever part of its posting writes them.
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/SalesPosting.h"
 
 namespace kex {

@@ -1,7 +1,7 @@
 // The stock lines every delivery and service rule shares, and the item query behind them.
 #include "rules/sales/StockSide.h"
 
-#include "core/Values.h"
+#include "values/Values.h"
 #include "rules/sales/SalesPosting.h"
 
 namespace kex {

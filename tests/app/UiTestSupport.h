@@ -14,7 +14,7 @@
 
 #include "app/DesktopPrompter.h"
 #include "app/TForm1.h"
-#include "core/Workstation.h"
+#include "engine/Workstation.h"
 #include "support/TestDatabase.h"
 
 namespace kex::test {

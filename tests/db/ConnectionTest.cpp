@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Values.h"
+#include "values/Values.h"
 #include "db/Connection.h"
 #include "db/Script.h"
 #include "platform/Cp1250.h"

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "core/Period.h"
-#include "core/Tabs.h"
-#include "core/Values.h"
+#include "engine/Tabs.h"
+#include "values/Values.h"
 #include "support/ServiceFixtures.h"
 
 using namespace kex;

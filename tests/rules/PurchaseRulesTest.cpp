@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Tabs.h"
+#include "engine/Tabs.h"
 #include "support/LineTable.h"
 #include "support/RulesFixture.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Period.h"
-#include "core/Tabs.h"
-#include "core/Values.h"
+#include "engine/Tabs.h"
+#include "values/Values.h"
 #include "support/SalesFixtures.h"
 
 using namespace kex;

@@ -5,8 +5,8 @@
 
 #include "core/Errors.h"
 #include "core/Period.h"
-#include "core/Tabs.h"
-#include "core/Values.h"
+#include "engine/Tabs.h"
+#include "values/Values.h"
 #include "support/ServiceFixtures.h"
 
 using namespace kex;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "core/Values.h"
+#include "values/Values.h"
 #include "db/Connection.h"
 
 namespace kex::test {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/Values.h"
+#include "values/Values.h"
 #include "support/Fixtures.h"
 
 namespace kex::test {

@@ -1,8 +1,8 @@
 #include "support/RulesFixture.h"
 
 #include "core/Period.h"
-#include "core/Tabs.h"
-#include "core/Values.h"
+#include "engine/Tabs.h"
+#include "values/Values.h"
 
 namespace kex::test {
 

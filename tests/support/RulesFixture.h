@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/PostingSession.h"
-#include "core/Tabs.h"
-#include "core/Workstation.h"
+#include "engine/PostingSession.h"
+#include "engine/Tabs.h"
+#include "engine/Workstation.h"
 #include "support/FakePrompter.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabase.h"

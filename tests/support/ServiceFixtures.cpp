@@ -1,6 +1,6 @@
 #include "support/ServiceFixtures.h"
 
-#include "core/Tabs.h"
+#include "engine/Tabs.h"
 
 namespace kex::test {
 

@@ -1,11 +1,11 @@
-#include "core/Workstation.h"
+#include "engine/Workstation.h"
 
 #include <fstream>
 
 #include "core/Errors.h"
-#include "core/PostingSession.h"
-#include "core/SessionSetup.h"
-#include "core/Values.h"
+#include "engine/PostingSession.h"
+#include "engine/SessionSetup.h"
+#include "values/Values.h"
 #include "platform/Host.h"
 
 namespace kex {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DateTime.h"
+#include "values/DateTime.h"
 #include "core/LogonSettings.h"
 #include "core/Prompter.h"
 #include "db/Connection.h"

@@ -1,4 +1,6 @@
-#include "core/DateTime.h"
+#include "values/DateTime.h"
+
+#include <cstdio>
 
 #include <stdexcept>
 #include <string>
@@ -173,6 +175,14 @@ int YearOf(const DateTime& value)
 int MonthOf(const DateTime& value)
 {
     return value.month;
+}
+
+std::string DisplayDateTime(const DateTime& v)
+{
+    if (IsZeroDate(v)) return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%d.%d.%d %d:%02d:%02d", v.day, v.month, v.year, v.hour, v.minute, v.second);
+    return text;
 }
 
 } // namespace kex

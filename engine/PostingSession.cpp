@@ -1,10 +1,10 @@
-#include "core/PostingSession.h"
+#include "engine/PostingSession.h"
 
 #include <fstream>
 
 #include "core/Errors.h"
-#include "core/Values.h"
-#include "core/Workstation.h"
+#include "values/Values.h"
+#include "engine/Workstation.h"
 #include "platform/DbfTable.h"
 
 namespace kex {

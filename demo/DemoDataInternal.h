@@ -1,7 +1,7 @@
 #pragma once
 // The parts the demo-data generator's files share: its random numbers, the batched row writer, and
 // the company every document refers to (centres, price list, partners, lots). Not for use outside
-// core/DemoData*.cpp.
+// demo/DemoData*.cpp.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/DateTime.h"
-#include "core/DemoData.h"
+#include "values/DateTime.h"
+#include "demo/DemoData.h"
 #include "db/Connection.h"
 
 namespace kex::demo {
@@ -39,7 +39,7 @@ private:
     std::uint64_t m_state;
 };
 
-// One parenthesised row of a multi-row INSERT, built with the literal helpers of core/Values.h.
+// One parenthesised row of a multi-row INSERT, built with the literal helpers of values/Values.h.
 class RowValues {
 public:
     RowValues& text(std::string_view value);

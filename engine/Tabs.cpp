@@ -1,4 +1,4 @@
-#include "core/Tabs.h"
+#include "engine/Tabs.h"
 
 #include <strings.h>
 
@@ -6,20 +6,6 @@
 #include "rules/sales/SalesRules.h"
 
 namespace kex {
-
-void SessionState::clearKeyLists()
-{
-    for (auto* list : {&PostedIdsPV, &PostedIdsVN, &PostedIdsFA, &PostedIdsVNnc, &PostedIdsVU, &PostedIdsFAvu,
-                       &PostedIdsVUnc, &PostedIdsKA, &PostedIdsVPprijem, &PostedIdsVPvydej, &PostedIdsSM,
-                       &PostedIdsPO, &PostedIdsDP, &PostedIdsKS, &MultiDeliveryInvoicesVN, &MultiDeliveryInvoicesVU})
-        list->clear();
-}
-
-void AppendKey(std::string& list, std::string_view key)
-{
-    if (!list.empty()) list += ',';
-    list += key;
-}
 
 const std::vector<TabInfo>& AllTabs()
 {

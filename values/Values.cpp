@@ -1,4 +1,4 @@
-#include "core/Values.h"
+#include "values/Values.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "core/Errors.h"
-#include "core/PostingSession.h"
-#include "core/Values.h"
-#include "core/Workstation.h"
+#include "engine/PostingSession.h"
+#include "values/Values.h"
+#include "engine/Workstation.h"
 #include "platform/DbfTable.h"
 #include "support/FakePrompter.h"
 #include "support/TestDatabase.h"

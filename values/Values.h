@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/DateTime.h"
+#include "values/DateTime.h"
 
 namespace kex {
 

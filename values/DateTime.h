@@ -3,6 +3,7 @@
 // No time zones: every value is the workstation's local time, as the database stores it.
 #include <compare>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 namespace kex {
@@ -51,5 +52,9 @@ DateTime FromTimeT(std::time_t time);
 
 int YearOf(const DateTime& value);
 int MonthOf(const DateTime& value);
+
+// A date-time as the posting list shows it and the questions quote it: "2.4.2006 9:05:03", day,
+// month and hour without a leading zero; the zero date shows as the empty text.
+std::string DisplayDateTime(const DateTime& value);
 
 } // namespace kex

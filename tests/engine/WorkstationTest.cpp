@@ -2,7 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/LogonSettings.h"
-#include "core/Workstation.h"
+#include "engine/Workstation.h"
 #include "support/FakePrompter.h"
 #include "support/TestDatabase.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "core/DemoDataInternal.h"
-#include "core/Values.h"
+#include "demo/DemoDataInternal.h"
+#include "values/Values.h"
 
 namespace kex::demo {
 namespace {

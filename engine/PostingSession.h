@@ -14,7 +14,7 @@
 #include "core/Period.h"
 #include "core/RuleContext.h"
 #include "core/SessionState.h"
-#include "core/Tabs.h"
+#include "engine/Tabs.h"
 
 namespace kex {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
-#include "core/Values.h"
+#include "values/DateTime.h"
+#include "values/Values.h"
 
 using namespace kex;
 

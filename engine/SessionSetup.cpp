@@ -1,9 +1,9 @@
-#include "core/SessionSetup.h"
+#include "engine/SessionSetup.h"
 
 #include <charconv>
 #include <optional>
 
-#include "core/Values.h"
+#include "values/Values.h"
 #include "platform/Host.h"
 
 namespace kex {

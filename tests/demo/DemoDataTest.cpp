@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "core/DemoData.h"
+#include "demo/DemoData.h"
 #include "core/Errors.h"
 #include "support/TestDatabase.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/DemoDataInternal.h"
-#include "core/Values.h"
+#include "demo/DemoDataInternal.h"
+#include "values/Values.h"
 
 namespace kex::demo {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/PostingListOrder.h"
+#include "engine/PostingListOrder.h"
 
 #include <algorithm>
 

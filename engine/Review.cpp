@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "core/Errors.h"
-#include "core/PostingSession.h"
-#include "core/Values.h"
-#include "core/Workstation.h"
-#include "platform/IniFile.h"
+#include "engine/PostingSession.h"
+#include "values/Values.h"
+#include "engine/Workstation.h"
+#include "core/ProgramSettings.h"
 
 namespace kex {
 
@@ -85,23 +85,11 @@ db::Result PostingSession::workingLines()
 
 db::Result PostingSession::workingRecords() { return m_ws.connection().query("select * from kexcfatmp"); }
 
-namespace {
-
-// A value of the program's own kex.ini, or `fallback` when the file or the key is missing.
-std::string programSetting(const Workstation& ws, const char* section, const char* key, const char* fallback)
-{
-    IniFile ini;
-    ini.load(ws.file("kex.ini").string());
-    return ini.value(section, key, fallback);
-}
-
-} // namespace
-
-std::string PostingSession::cancelPassword() const { return programSetting(m_ws, "Hesla", "Zrusit", "KlidneSmazeme"); }
+std::string PostingSession::cancelPassword() const { return ProgramSetting(m_ws.programDir(), "Hesla", "Zrusit", "KlidneSmazeme"); }
 
 std::string PostingSession::unmarkPassword() const
 {
-    return programSetting(m_ws, "Hesla", "Odznacit", "KlidnePotvrdime");
+    return ProgramSetting(m_ws.programDir(), "Hesla", "Odznacit", "KlidnePotvrdime");
 }
 
 bool PostingSession::cancelReviewed()

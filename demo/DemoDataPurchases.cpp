@@ -2,8 +2,8 @@
 // centres, with the suppliers' invoices.
 #include <algorithm>
 
-#include "core/DemoDataInternal.h"
-#include "core/Values.h"
+#include "demo/DemoDataInternal.h"
+#include "values/Values.h"
 
 namespace kex::demo {
 namespace {

@@ -1,8 +1,8 @@
 // Cash-desk vouchers and carriers' transport invoices.
 #include <algorithm>
 
-#include "core/DemoDataInternal.h"
-#include "core/Values.h"
+#include "demo/DemoDataInternal.h"
+#include "values/Values.h"
 
 namespace kex::demo {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/DemoData.h"
+#include "demo/DemoData.h"
 
 #include <algorithm>
 
-#include "core/DemoDataInternal.h"
+#include "demo/DemoDataInternal.h"
 #include "core/Errors.h"
-#include "core/Values.h"
+#include "values/Values.h"
 
 namespace kex {
 namespace demo {
