@@ -1,0 +1,23 @@
+#pragma once
+// Hand-over of a committed posting to Navision through the interface tables znakup, zdoprava,
+// zvnitro and zprodej of the suite's database, recorded in zhistorie.
+#include <string>
+
+#include "core/Prompter.h"
+#include "db/Connection.h"
+#include "values/DateTime.h"
+
+namespace kex {
+
+struct NavisionPosting {
+    int cislo = 0;      // the posting's number
+    std::string obdobi; // its period as stored in kexinfo ("04/2006" or "4/2006")
+    DateTime datum;     // its timestamp: the journal lines' datum
+};
+
+// Fills the interface tables from the posting's journal lines and records. The caller holds the
+// working-tables lock (kexcdotmp and kexcfatmp serve as the work area) and has checked that the
+// four tables are empty. On failure the rows it put in are removed and the error is rethrown.
+void Navision(db::Connection& connection, const NavisionPosting& posting, Prompter& prompter);
+
+} // namespace kex
