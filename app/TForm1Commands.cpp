@@ -9,6 +9,7 @@
 #include "dialogs/QtText.h"
 #include "app/TForm1.h"
 #include "engine/PostingListOrder.h"
+#include "values/StateDates.h"
 #include "values/Values.h"
 #include "dialogs/TFobdobi.h"
 #include "platform/Process.h"
@@ -19,7 +20,7 @@ void TForm1::HlavniNabidkaPopup()
 {
     // Only a posting that is not cancelled can be exported.
     const PostingRow* row = m_listModel->rowAt(m_list->currentIndex().row());
-    m_exportAction->setEnabled(row && DateYYYYMMDD(row->zruseno) < "20020202");
+    m_exportAction->setEnabled(row && DateYYYYMMDD(row->zruseno) < kCancelledAfter.digits());
 }
 
 void TForm1::Novdoklad1Click()

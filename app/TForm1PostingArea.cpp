@@ -149,7 +149,7 @@ void TForm1::applyState()
     m_zauctovat->setEnabled(session);
     const auto& reviewed = posting().reviewed();
     // A posting cancelled already cannot be cancelled again.
-    m_zrusit->setEnabled(state == AreaState::Review && reviewed && DateYYYYMMDD(reviewed->zruseno) <= "20021112");
+    m_zrusit->setEnabled(state == AreaState::Review && reviewed && reviewed->cancellable());
     m_odznacit->setVisible(state == AreaState::FoundDocument);
     for (const TabInfo& info : AllTabs()) {
         TabPage& p = m_pages[at(info.tab)];

@@ -44,8 +44,9 @@ struct PostingRow {
     double md = 0, dal = 0, vl = 0, fa = 0;
     DateTime zruseno, doucta;
     std::string zrusenoX, douctaX;
-    bool cancelled() const;   // zruseno after 2002-02-02
-    bool notExported() const; // doucta before 2002-02-02
+    bool cancelled() const;   // drawn and counted as cancelled
+    bool cancellable() const; // a review may still cancel it
+    bool notExported() const;
 };
 
 class PostingSession {

@@ -3,15 +3,18 @@
 
 #include "core/Errors.h"
 #include "engine/PostingSession.h"
+#include "values/StateDates.h"
 #include "values/Values.h"
 #include "engine/Workstation.h"
 #include "core/ProgramSettings.h"
 
 namespace kex {
 
-bool PostingRow::cancelled() const { return DateYYYYMMDD(zruseno) > "20020202"; }
+bool PostingRow::cancelled() const { return DateYYYYMMDD(zruseno) > kCancelledAfter.digits(); }
 
-bool PostingRow::notExported() const { return DateYYYYMMDD(doucta) < "20020202"; }
+bool PostingRow::cancellable() const { return DateYYYYMMDD(zruseno) <= kCancellableUntil.digits(); }
+
+bool PostingRow::notExported() const { return DateYYYYMMDD(doucta) < kNotExportedBefore.digits(); }
 
 namespace {
 
@@ -95,7 +98,7 @@ std::string PostingSession::unmarkPassword() const
 bool PostingSession::cancelReviewed()
 {
     if (m_state != AreaState::Review || !m_reviewed) throw Refused("Není otevřeno žádné zaúčtování k prohlížení.");
-    if (m_reviewed->cancelled())
+    if (!m_reviewed->cancellable())
         throw Refused("Zaúčtování " + std::to_string(m_reviewed->cislo) + " je již zrušeno (" + m_reviewed->zrusenoX + ").");
     db::Connection& c = m_ws.connection();
     Prompter& prompter = m_ws.prompter();
@@ -111,7 +114,7 @@ bool PostingSession::cancelReviewed()
     db::Script script;
     script.add("BEGIN;");
     auto release = [&](const char* table, const char* column, bool blankMonth) {
-        script.add(std::string("update ") + table + " set " + column + " = \"1900-01-01\"");
+        script.add(std::string("update ") + table + " set " + column + " = " + kResetValue.sql());
         if (blankMonth) script.add(" , mesic = \" \"");
         script.add(std::string(" where ") + column + " = " + T);
         script.add(";");
@@ -164,27 +167,28 @@ bool PostingSession::unmarkFound()
     if (!typed || *typed != unmarkPassword()) return false;
 
     const std::string N = TextLiteral(m_foundNumber);
+    const std::string reset = kResetValue.sql();
     db::Script script;
     script.add("BEGIN;");
     if (m_foundKind == "PV") {
-        script.add("update pv set datumkexct = \"1900-01-01\", mesic = \" \"").add(" where cislodokla = " + N).add(";");
+        script.add("update pv set datumkexct = " + reset + ", mesic = \" \"").add(" where cislodokla = " + N).add(";");
     } else if (m_foundKind == "FA") {
-        script.add("update vn set datumkexct = \"1900-01-01\", datumkexcf = \"1900-01-01\", mesic = \" \"")
+        script.add("update vn set datumkexct = " + reset + ", datumkexcf = " + reset + ", mesic = \" \"")
             .add(" where cislofakt = " + N).add(";");
-        script.add("update vu set datumkexct = \"1900-01-01\", datumkexcf = \"1900-01-01\", mesic = \" \"")
+        script.add("update vu set datumkexct = " + reset + ", datumkexcf = " + reset + ", mesic = \" \"")
             .add(" where cislofakt = " + N).add(";");
     } else if (m_foundKind == "VC") {
-        script.add("update vn set datumkexct = \"1900-01-01\", datumkexcf = \"1900-01-01\", mesic = \" \"")
+        script.add("update vn set datumkexct = " + reset + ", datumkexcf = " + reset + ", mesic = \" \"")
             .add(" where uctenka = " + N).add(";");
     } else if (m_foundKind == "KA") {
         // These kinds were once reported as unmarked without any change; they are released for real.
-        script.add("update pv9 set datumkexct = \"1900-01-01\", mesic = \" \"").add(" where cislodokla = " + N).add(";");
+        script.add("update pv9 set datumkexct = " + reset + ", mesic = \" \"").add(" where cislodokla = " + N).add(";");
     } else if (m_foundKind == "VP" || m_foundKind == "VV") {
-        script.add("update vp set datumkexct = \"1900-01-01\", mesic = \" \"")
+        script.add("update vp set datumkexct = " + reset + ", mesic = \" \"")
             .add(std::string(" where pohyb = \"") + (m_foundKind == "VP" ? "P" : "V") + "\" AND cislodokla = " + N)
             .add(";");
     } else if (m_foundKind == "PO") {
-        script.add("update pokladna set datumkexct = \"1900-01-01\"").add(" where pokdoklad = " + N).add(";");
+        script.add("update pokladna set datumkexct = " + reset).add(" where pokdoklad = " + N).add(";");
     }
     script.add("commit;");
     m_ws.runScript(script);

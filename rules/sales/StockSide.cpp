@@ -1,6 +1,7 @@
 // The stock lines every delivery and service rule shares, and the item query behind them.
 #include "rules/sales/StockSide.h"
 
+#include "values/StateDates.h"
 #include "values/Values.h"
 #include "rules/sales/SalesPosting.h"
 
@@ -58,7 +59,7 @@ bool StockSideComplete(const std::vector<db::Row>& items)
     return true;
 }
 
-bool StockSidePosted(const db::Row& document) { return DateYYYYMMDD(document.asDate("datumkexct")) > "20021212"; }
+bool StockSidePosted(const db::Row& document) { return DateYYYYMMDD(document.asDate("datumkexct")) > kPostedBoundary.digits(); }
 
 void WriteStockPair(RuleContext& ctx, const DocumentKind& kind, const db::Row& document, const db::Row& item,
                     long double amount, std::string_view templateCentre, const DateTime& datzdp)
