@@ -74,6 +74,15 @@ std::string trim(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
+// A value enclosed in double or single quotes loses that one pair, as the Windows profile
+// functions read it: Password="x y" is x y, and ""x"" is "x".
+std::string unquote(std::string value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 } // namespace
 
 bool IniFile::load(const std::string& path)
@@ -111,7 +120,7 @@ bool IniFile::load(const std::string& path)
         auto eq = t.find('=');
         if (eq == std::string::npos || !current) continue;
         std::string key = trim(std::string_view(t).substr(0, eq));
-        std::string value = trim(std::string_view(t).substr(eq + 1));
+        std::string value = unquote(trim(std::string_view(t).substr(eq + 1)));
         bool known = false;
         for (const auto& e : current->entries)
             if (Impl::same(e.key, key)) known = true;
