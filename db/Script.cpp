@@ -59,6 +59,10 @@ void Script::run(Connection& connection) const
             connection.execute(list[i]);
         } catch (const DbError& e) {
             throw ScriptError(e, static_cast<int>(i), m_text);
+        } catch (const std::exception& e) {
+            // A statement that never reached the server (a text cp1250 cannot hold) fails the
+            // script like one the server refused, so the caller rolls back what ran before it.
+            throw ScriptError(DbError(e.what(), 0, list[i]), static_cast<int>(i), m_text);
         }
     }
 }

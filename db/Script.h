@@ -37,8 +37,9 @@ public:
 
     std::vector<std::string> statements() const;
 
-    // Runs the statements in order on the connection; throws ScriptError at the first failure
-    // without undoing anything itself (the caller decides how a failed script ends).
+    // Runs the statements in order on the connection; throws ScriptError at the first failure of
+    // any kind, also one before the statement was sent, without undoing anything itself (the
+    // caller decides how a failed script ends).
     void run(Connection& connection) const;
 
     static std::vector<std::string> split(std::string_view text);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/Errors.h"
 #include "core/LogonSettings.h"
 #include "engine/Workstation.h"
@@ -84,30 +86,44 @@ TEST_F(WorkstationTest, FailedScriptRollsBackLogsAndEndsTheProgram)
     dir.writeIni(test::ProgramDir::iniFor(db));
     db.sql().execute("create table t (n int) engine=InnoDB");
     db.sql().execute("insert into t values (1)");
-    Workstation ws(prompter, dir.program());
-    ws.start();
-    db::Script script;
-    script.add("BEGIN;").add("insert into t values (2);").add("insert into no_such_table values (3);")
-        .add("insert into t values (4);").add("commit;");
-    EXPECT_THROW(ws.runScript(script), ProgramEnd);
+    // A statement the server refuses, and one that cannot even be sent: a text cp1250 has no
+    // place for. Both end the script the same way.
+    struct Case {
+        const char* failing;
+        const char* logged;
+    } cases[] = {
+        {"insert into no_such_table values (3);", "no_such_table"},
+        {"insert into t select 3 from dual where 'x' <> '日本';", "cp1250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        prompter.shown.clear();
+        std::filesystem::remove(dir.root() / "sqllog" / "kex.err");
+        Workstation ws(prompter, dir.program());
+        ws.start();
+        db::Script script;
+        script.add("BEGIN;").add("insert into t values (2);").add(c.failing).add("insert into t values (4);").add("commit;");
+        EXPECT_THROW(ws.runScript(script), ProgramEnd);
 
-    EXPECT_EQ(db.sql().query("select group_concat(n) g from t")[0].text("g"), "1");
-    EXPECT_FALSE(ws.connection().isOpen());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0], "Nastala chyba SQL. Program bude ukončen.");
+        EXPECT_EQ(db.sql().query("select group_concat(n) g from t")[0].text("g"), "1");
+        EXPECT_FALSE(ws.connection().isOpen());
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0], "Nastala chyba SQL. Program bude ukončen.");
 
-    std::string err = dir.readFile("sqllog/kex.err");
-    EXPECT_EQ(err.rfind(std::string(37, '-') + "\nKEX ", 0), 0u);
-    EXPECT_NE(err.find("\nradek 2\nchyba "), std::string::npos);
-    EXPECT_NE(err.find("no_such_table"), std::string::npos);
-    EXPECT_NE(err.find("--\nBEGIN;\ninsert into t values (2);"), std::string::npos);
-    // A second failure appends a second block.
-    Workstation again(prompter, dir.program());
-    again.start();
-    EXPECT_THROW(again.runScript(script), ProgramEnd);
-    std::string err2 = dir.readFile("sqllog/kex.err");
-    EXPECT_EQ(err2.substr(0, err.size()), err);
-    EXPECT_GT(err2.size(), err.size());
+        std::string err = dir.readFile("sqllog/kex.err");
+        EXPECT_EQ(err.rfind(std::string(37, '-') + "\nKEX ", 0), 0u);
+        EXPECT_NE(err.find("\nradek 2\nchyba "), std::string::npos);
+        EXPECT_NE(err.find(c.logged), std::string::npos);
+        EXPECT_NE(err.find("--\nBEGIN;\ninsert into t values (2);"), std::string::npos);
+        // A second failure appends a second block.
+        Workstation again(prompter, dir.program());
+        again.start();
+        EXPECT_THROW(again.runScript(script), ProgramEnd);
+        std::string err2 = dir.readFile("sqllog/kex.err");
+        EXPECT_EQ(err2.substr(0, err.size()), err);
+        EXPECT_GT(err2.size(), err.size());
+        EXPECT_EQ(db.sql().query("select group_concat(n) g from t")[0].text("g"), "1");
+    }
 }
 
 TEST(LogonSettingsTest, MissingFileAndKeysGiveTheSuiteDefaults)
