@@ -8,9 +8,9 @@
 namespace kex {
 namespace {
 
-std::string customerAccount(const RuleContext& ctx, const SalesDelivery& d)
+std::string customerAccount(const RuleContext& ctx, const SalesDelivery& d, const db::Row& item)
 {
-    if (HasReceipt(d.row)) return ReceiptCustomerAccount(ctx, d);
+    if (HasReceipt(d.row)) return ReceiptCustomerAccount(ctx, d, &item);
     return InvoiceCustomerAccount(ctx, d, d.row.text("znakdodav") == "4");
 }
 
@@ -22,11 +22,11 @@ void KexPraceZkalkulace(RuleContext& ctx, const SalesDelivery& d, const db::Row&
     SessionState& st = ctx.state;
     // Only lots of a split from 60 on come out of a calculation.
     if (!s.PraceZKalkulaceNaVN || item.asInt("lomeni") <= 59) return;
-    const ProducingCalculation* calculation = lookups.calculation(item.text("partiecela"), item.asInt("lomeni"));
+    const ProducingCalculation* calculation = lookups.calculation(item);
     // A calculation that produced nothing gives no price per unit: nothing is charged.
     if (!calculation || calculation->produced == 0) return;
 
-    for (const db::Row& work : lookups.work.of(calculation->number)) {
+    for (const db::Row& work : lookups.work.of(calculation->rowId)) {
         // The work's share of what was sold, unrounded: the customer and revenue lines carry the
         // same amount and the goods line takes the rest.
         const long double amount = work.asFloat("pc")
@@ -41,9 +41,11 @@ void KexPraceZkalkulace(RuleContext& ctx, const SalesDelivery& d, const db::Row&
         l.datspl = d.row.asDate("datumvn1");
         l.pdoklad = CreditNoteRefs(d.row);
         JournalLine customer = l, revenue = l;
-        customer.ucet = customerAccount(ctx, d);
-        revenue.ucet =
-            ExpandAccount(LeftText(work.text("analucet2"), 7), d.row.text("stredisko"), ctx.strtopc.structo(), "");
+        customer.ucet = customerAccount(ctx, d, item);
+        // The work's revenue account by the VAT rate of the item it is charged with, as the
+        // goods revenue beside it: a rate template left unexpanded is no account of the chart.
+        revenue.ucet = ExpandAccount(LeftText(work.text("analucet2"), 7), d.row.text("stredisko"), ctx.strtopc.structo(),
+                                     item.text("dan"));
         revenue.v343 = ItemVatCode(ctx, item);
         WriteCustomerPair(ctx, customer, revenue, amount);
     }

@@ -17,7 +17,7 @@ public:
     void writeSummary();
 
 private:
-    std::string customerAccount() const { return ReceiptCustomerAccount(m_ctx, m_d); }
+    std::string customerAccount(const db::Row* item) const { return ReceiptCustomerAccount(m_ctx, m_d, item); }
     std::string revenueAccount(const db::Row& item) const;
     JournalLine line(const db::Row* item) const;
     JournalLine lineWithRefs(const db::Row* item) const;
@@ -62,7 +62,7 @@ void ReceiptPosting::writeRounding()
 {
     m_st.LineAmount = m_d.row.asFloat("zaokrouhle");
     if (m_st.LineAmount == 0) return;
-    WriteRoundingPair(m_ctx, line(m_d.last()), customerAccount(), m_st.LineAmount);
+    WriteRoundingPair(m_ctx, line(m_d.last()), customerAccount(m_d.last()), m_st.LineAmount);
 }
 
 void ReceiptPosting::writeItem(const db::Row& item, const SalesLookups& lookups)
@@ -73,7 +73,7 @@ void ReceiptPosting::writeItem(const db::Row& item, const SalesLookups& lookups)
     // The goods amount net of the work charged separately; not rounded again.
     m_st.LineAmount = RoundTo(2, item.asFloat("pc") * item.asFloat("hmotnostvn")) - m_st.LineAmount;
     JournalLine customer = lineWithRefs(&item), revenue = lineWithRefs(&item);
-    customer.ucet = customerAccount();
+    customer.ucet = customerAccount(&item);
     revenue.ucet = revenueAccount(item);
     revenue.v343 = ItemVatCode(m_ctx, item);
     revenue.stredisko = RevenueCentre(m_ctx, item);
@@ -84,11 +84,14 @@ void ReceiptPosting::writeItem(const db::Row& item, const SalesLookups& lookups)
 void ReceiptPosting::writeVat()
 {
     for (const VatRate& rate : SalesVatRates(m_ctx))
-        WriteVatPair(m_ctx, m_d.row, lineWithRefs(m_d.first()), customerAccount(), rate);
+        WriteVatPair(m_ctx, m_d.row, lineWithRefs(m_d.first()), customerAccount(m_d.first()), rate);
 }
 
 // With sou311321 the customer's side of the receipt is one line.
-void ReceiptPosting::writeSummary() { WriteCustomerSummary(m_ctx, lineWithRefs(m_d.first()), customerAccount(), 0); }
+void ReceiptPosting::writeSummary()
+{
+    WriteCustomerSummary(m_ctx, lineWithRefs(m_d.first()), customerAccount(m_d.first()), 0);
+}
 
 } // namespace
 

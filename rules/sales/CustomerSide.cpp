@@ -13,9 +13,9 @@ std::string InvoiceCustomerAccount(const RuleContext& ctx, const SalesDelivery& 
     return exported ? s.A311ex : s.A311;
 }
 
-std::string ReceiptCustomerAccount(const RuleContext& ctx, const SalesDelivery& d)
+std::string ReceiptCustomerAccount(const RuleContext& ctx, const SalesDelivery& d, const db::Row* item)
 {
-    return ExpandAccount(ctx.settings.A311uc, d.row.text("stredisko"), ctx.strtopc.structo(), "");
+    return ExpandAccount(ctx.settings.A311uc, d.row.text("stredisko"), ctx.strtopc.structo(), FieldText(item, "dan"));
 }
 
 void WriteCustomerPair(RuleContext& ctx, JournalLine debit, JournalLine credit, long double amount)

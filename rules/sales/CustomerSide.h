@@ -15,8 +15,9 @@ namespace kex {
 // A311, or A311ex for an export.
 std::string InvoiceCustomerAccount(const RuleContext& ctx, const SalesDelivery& d, bool exported);
 
-// The customer's account on a cash receipt: A311uc for the delivery's centre.
-std::string ReceiptCustomerAccount(const RuleContext& ctx, const SalesDelivery& d);
+// The customer's account on a cash receipt: A311uc for the delivery's centre and the VAT rate of
+// the item the line is written on (none for a delivery without items).
+std::string ReceiptCustomerAccount(const RuleContext& ctx, const SalesDelivery& d, const db::Row* item);
 
 // Writes the customer's debit of `amount` on `debit` (with sou311321 adds it to SumBase instead),
 // then the credit of `amount` on `credit`. Both lines come with their accounts set.

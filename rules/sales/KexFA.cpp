@@ -237,7 +237,7 @@ void KexFA(RuleContext& ctx, const SalesDelivery& d, SalesLookups& lookups)
 {
     SessionState& st = ctx.state;
     AppendKey(st.PostedIdsFA, d.row.text("id"));
-    const db::Row* invoice = lookups.invoice(d.row.text("cislofakt"));
+    const db::Row* invoice = lookups.invoice(d.row);
     ctx.strtopc.locate(FieldText(invoice, "stredisko"));
     st.SumBase = st.SumForeign = st.SumAdvance = 0;
     InvoicePosting posting(ctx, d, invoice);

@@ -142,7 +142,7 @@ void KexFAvu(RuleContext& ctx, const SalesDelivery& d, SalesLookups& lookups)
     SessionState& st = ctx.state;
     AppendKey(st.PostedIdsFAvu, d.row.text("id"));
     st.SumBase = st.SumAdvance = 0;
-    const db::Row* invoice = lookups.invoice(d.row.text("cislofakt"));
+    const db::Row* invoice = lookups.invoice(d.row);
     ServiceInvoicePosting posting(ctx, d, invoice);
 
     if (ChooseInvoiceJournal(ctx, d, invoice, lookups)) {

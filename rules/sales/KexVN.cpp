@@ -1,6 +1,7 @@
 // Sales deliveries: the invoice side first (invoice or cash receipt), then per item a credit of
 // the stock account and a debit of the cost account at purchase price. The stock lines inherit
 // the journal code and due date the invoice side chose.
+#include "values/StateDates.h"
 #include "values/Values.h"
 #include "rules/sales/SalesPosting.h"
 #include "rules/sales/SalesRules.h"
@@ -12,7 +13,7 @@ void postInvoiceSide(RuleContext& ctx, const SalesDelivery& d, SalesLookups& loo
 {
     // The list holds only deliveries whose invoice side is unposted; the test is kept for a row
     // whose state changed under the session.
-    if (DateYYYYMMDD(d.row.asDate("datumkexcf")) >= "20021212") return;
+    if (DateYYYYMMDD(d.row.asDate("datumkexcf")) >= kPostedBoundary.digits()) return;
     if (HasReceipt(d.row)) {
         ctx.state.CurrentDenik = "VC";
         KexUC(ctx, d, lookups);
@@ -39,11 +40,11 @@ void postStockSide(RuleContext& ctx, const SalesDelivery& d)
 void KexVN(RuleContext& ctx)
 {
     const GroupedRows items = ReadDocumentItems(ctx, kSalesDeliveries);
-    SalesLookups lookups = ReadSalesLookups(ctx, items);
+    SalesLookups lookups = ReadSalesLookups(ctx, kSalesDeliveries, items);
     for (std::size_t i = 0; i < ctx.list.size(); ++i) {
         if (!ctx.list.selected[i]) continue;
         const db::Row delivery = ctx.list.rows[i];
-        const SalesDelivery d{delivery, items.of(delivery.text("id")), lookups.partner(delivery.text("ico"))};
+        const SalesDelivery d{delivery, items.of(delivery.text("id")), lookups.partner(delivery)};
         ctx.state.CurrentDenik = "VN";
         ctx.state.CurrentDocDate = delivery.asDate("datumvn1");
         postInvoiceSide(ctx, d, lookups);

@@ -22,26 +22,31 @@ struct RecordedInvoice {
     DateTime datspl;
 };
 
-// The production calculation that made a lot: its number and the quantity it produced.
+// The production calculation that made a lot: its movement-9 row, its number and the quantity it
+// produced.
 struct ProducingCalculation {
+    std::string rowId;
     std::string number;
     double produced = 0;
 };
 
-// Look-ups of one post of the VN or VU tab, read once for all selected documents.
+// Look-ups of one post of the VN or VU tab, read once for all selected documents. Each is matched
+// by the server, as the query per document matched it (letter case and trailing blanks do not
+// count: an invoice "f50" is the header "F50"), and kept under the row id of the document or item
+// it belongs to.
 struct SalesLookups {
-    std::map<std::string, db::Row> invoices;         // fakt by cfakt
-    std::map<std::string, db::Row> partners;         // adresar by ico, the first row of each
+    GroupedRows invoices;                            // fakt by the document's id, first row first
+    GroupedRows partners;                            // adresar by the document's id, first row first
     std::map<std::string, RecordedInvoice> recorded; // open-item records by symbol, the first of each
-    // pv9 rows of movement 9 by lot and split, the first of each.
-    std::map<std::pair<std::string, long long>, ProducingCalculation> calculations;
-    // The work of each calculation (pv9 movement 3 with its price-list article) by calculation
-    // number, in the calculation's row order.
+    // The calculation that produced each item's lot and split, by the item's id.
+    std::map<std::string, ProducingCalculation> calculations;
+    // The work of each calculation (pv9 movement 3 with its price-list article) by the id of its
+    // movement-9 row, in the calculation's row order.
     GroupedRows work;
 
-    const db::Row* invoice(const std::string& cfakt) const;
-    const db::Row* partner(const std::string& ico) const;
-    const ProducingCalculation* calculation(const std::string& partiecela, long long lomeni) const;
+    const db::Row* invoice(const db::Row& document) const;
+    const db::Row* partner(const db::Row& document) const;
+    const ProducingCalculation* calculation(const db::Row& item) const;
 };
 
 // One delivery being posted: its row of the VN (or VU) list, its items in item order and its
@@ -59,11 +64,11 @@ struct SalesDelivery {
 
 // Invoice headers, partners and the records already written for the selected documents'
 // invoices. Flushes the line writer first, so records that earlier tabs wrote are seen.
-SalesLookups ReadInvoiceLookups(RuleContext& ctx);
+SalesLookups ReadInvoiceLookups(RuleContext& ctx, const DocumentKind& kind);
 
 // The invoice look-ups and, with PraceZKalkulaceNaVN, the calculations and work behind the lots
 // of the items (grouped by the delivery's id, see ReadDocumentItems).
-SalesLookups ReadSalesLookups(RuleContext& ctx, const GroupedRows& items);
+SalesLookups ReadSalesLookups(RuleContext& ctx, const DocumentKind& kind, const GroupedRows& items);
 
 // Fields of a row that may be missing: empty text, zero amount, the zero date.
 std::string FieldText(const db::Row* row, std::string_view column);
