@@ -40,6 +40,7 @@ private:
 
 void LineWriter::add(const JournalLine& l)
 {
+    if (m_onLine) m_onLine(l);
     Values v;
     v.text(l.mesic).text(l.rok).text(l.doklad).text(l.denik).text(l.ucet).text(l.v343).text(l.stredisko);
     v.text(l.dealer).text(l.symbol).amount(l.md).amount(l.dal).text(l.text).date(l.datzdp).text(l.ico);

@@ -62,6 +62,8 @@ public:
 
     // Called after every batch sent, with the rows written so far: long posts show they are moving.
     void onFlush(std::function<void(long long rows)> callback) { m_onFlush = std::move(callback); }
+    // Called with every journal line as it is added.
+    void onLine(std::function<void(const JournalLine& line)> callback) { m_onLine = std::move(callback); }
 
     long long linesWritten() const { return m_lines; }
     long long recordsWritten() const { return m_records; }
@@ -77,6 +79,7 @@ private:
     std::vector<std::string> m_lineValues, m_recordValues;
     long long m_lines = 0, m_records = 0;
     std::function<void(long long)> m_onFlush;
+    std::function<void(const JournalLine&)> m_onLine;
 };
 
 } // namespace kex

@@ -23,15 +23,22 @@ void StrtopcCursor::load(db::Connection& connection)
 {
     m_structo.clear();
     m_current = nullptr;
-    for (db::Row row : connection.query("select * from strtopc")) m_structo.emplace(row.text("stred"), row.text("structo"));
+    m_missing.reset();
+    db::Result rows = connection.query("select * from strtopc");
+    for (db::Row row : rows) m_structo.emplace(row.text("stred"), row.text("structo"));
+    if (!rows.empty()) m_current = &m_structo.find(rows[0].text("stred"))->second;
     m_loaded = true;
 }
 
 bool StrtopcCursor::locate(const std::string& stred)
 {
     auto it = m_structo.find(stred);
-    if (it == m_structo.end()) return false;
+    if (it == m_structo.end()) {
+        m_missing = stred;
+        return false;
+    }
     m_current = &it->second;
+    m_missing.reset();
     return true;
 }
 
@@ -45,6 +52,7 @@ void StrtopcCursor::close()
 {
     m_structo.clear();
     m_current = nullptr;
+    m_missing.reset();
     m_loaded = false;
 }
 

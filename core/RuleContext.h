@@ -4,6 +4,7 @@
 // list set and the line writer. Rules show no messages; a database error is raised and the
 // session rolls the tab's post back.
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,20 +29,26 @@ struct TabList {
     void clear();
 };
 
-// The centre structures of strtopc with a current row, read once per session. A failed
-// locate keeps the previous row current, which several rules rely on.
+// The centre structures of strtopc with a current row, read once per session. Like the table of
+// the suite it stands on its first row until a locate succeeds, and a failed locate keeps the
+// previous row current, which several rules rely on. A failed locate is remembered until the next
+// successful one, so the lines written meanwhile can be named to the accountant.
 class StrtopcCursor {
 public:
     void load(db::Connection& connection);
     bool locate(const std::string& stred);
-    // structo of the current row; empty while no row has been found yet.
+    // structo of the current row; empty only while strtopc has no rows.
     const std::string& structo() const;
+    // The centre of the last locate when it failed and none has succeeded since.
+    const std::optional<std::string>& missingCentre() const { return m_missing; }
+    void forgetMissing() { m_missing.reset(); }
     bool loaded() const { return m_loaded; }
     void close();
 
 private:
     std::map<std::string, std::string> m_structo;
     const std::string* m_current = nullptr;
+    std::optional<std::string> m_missing;
     bool m_loaded = false;
 };
 

@@ -119,15 +119,22 @@ VatRates VatRatesOfYear(int year)
     return r;
 }
 
+bool BezStrediskoIsList(std::string_view value) { return !value.empty() && value.front() == '\''; }
+
 void ValidateBezStredisko(std::string_view value)
 {
     auto bad = [&] {
         throw UsageError("Nastavení BezStredisko („" + std::string(value)
                          + "“) musí být jeden kód střediska nebo kódy v apostrofech oddělené čárkami, například '55','56'.");
     };
-    auto codeChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+    // Letters of any alphabet (UTF-8 bytes above ASCII), digits, '_' and '-': nothing that could
+    // end a quoted text or the list.
+    auto codeChar = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || std::isalnum(u) || c == '_' || c == '-';
+    };
     if (value.empty()) return;
-    if (value.size() < 4) {
+    if (!BezStrediskoIsList(value)) {
         for (char c : value)
             if (!codeChar(c)) bad();
         return;

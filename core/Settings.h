@@ -70,4 +70,9 @@ VatRates VatRatesOfYear(int year);
 // goes into. Throws UsageError naming the setting otherwise.
 void ValidateBezStredisko(std::string_view value);
 
+// Whether a valid BezStredisko is a list of quoted codes (used as it stands in NOT IN) rather
+// than one code (compared as a quoted text). The form decides, not the length: a code of four
+// characters is still one code, and '5' is a list of one.
+bool BezStrediskoIsList(std::string_view value);
+
 } // namespace kex

@@ -1,8 +1,10 @@
 #include "engine/PostingSession.h"
 
 #include <fstream>
+#include <set>
 
 #include "core/Errors.h"
+#include "values/StateDates.h"
 #include "values/Values.h"
 #include "engine/Workstation.h"
 #include "platform/DbfTable.h"
@@ -11,7 +13,8 @@ namespace kex {
 
 namespace {
 
-const char* kNotPosted = "\"2002-12-12\"";
+// Conditions of the resets and lists: "before the boundary" is unposted.
+const std::string kNotPosted = kPostedBoundary.sql();
 
 // The rules walk a tab's list as its dBASE copy holds it, where texts have no trailing blanks:
 // a receipt whose invoice number is " " has no invoice.
@@ -31,6 +34,19 @@ db::Result withoutTrailingBlanks(const db::Result& result)
         rows.push_back(std::move(row));
     }
     return db::Result(result.columns(), std::move(rows));
+}
+
+// One warning for all documents of a post whose centre strtopc does not know.
+std::string missingCentresWarning(const char* tabCode, const std::vector<std::pair<std::string, std::string>>& documents)
+{
+    const std::size_t shown = 20;
+    std::string text = "Střediska těchto dokladů nejsou v tabulce strtopc; jejich řádky nesou strukturu jiného "
+                       "střediska. Doplňte je do struktur středisek a doklady zaúčtujte znovu:";
+    for (std::size_t i = 0; i < documents.size() && i < shown; ++i)
+        text += "\n" + std::string(tabCode) + " " + documents[i].first + ": středisko „" + documents[i].second + "“";
+    if (documents.size() > shown)
+        text += "\na dalších " + std::to_string(documents.size() - shown) + " dokladů";
+    return text;
 }
 
 void saveText(const std::filesystem::path& path, const std::string& text)
@@ -81,8 +97,9 @@ std::string PostingSession::centreCondition(const std::string& s) const
     std::string out;
     if (!st.PostingCentre.empty()) out += "\n AND " + s + " = " + TextLiteral(st.PostingCentre);
     const std::string& bez = st.settings.BezStredisko;
-    if (!bez.empty() && TextLength(bez) < 4) out += "\n AND " + s + " <> " + TextLiteral(bez);
-    if (TextLength(bez) >= 4) out += "\n AND " + s + " NOT IN (" + bez + ")";
+    if (bez.empty()) return out;
+    if (BezStrediskoIsList(bez)) out += "\n AND " + s + " NOT IN (" + bez + ")";
+    else out += "\n AND " + s + " <> " + TextLiteral(bez);
     return out;
 }
 
@@ -131,7 +148,7 @@ void PostingSession::open(const Period& period)
         script.add("BEGIN;");
         auto mark = [&](const std::string& table, const std::string& column, const std::vector<std::string>& base,
                         const std::string& d, const std::string& extra = {}) {
-            script.add("UPDATE " + table + " set " + column + " = \"1999-09-09\"");
+            script.add("UPDATE " + table + " set " + column + " = " + kSessionMarker.sql());
             script.add("where " + column + " < " + kNotPosted);
             for (const auto& l : base) script.add(l);
             std::string cond = conditions(d, "stredisko");
@@ -163,31 +180,31 @@ void PostingSession::open(const Period& period)
         c.execute("CREATE TABLE kexcfatmp\nselect * from kexctof limit 0,0");
 
         const std::string order = "\n ORDER by cislodokla";
-        std::string pv = "select * from pv\nwhere datumkexct < " + std::string(kNotPosted) + "\n" + pvDp
+        std::string pv = "select * from pv\nwhere datumkexct < " + kNotPosted + "\n" + pvDp
                          + conditions("datum", "stredisko") + order;
         saveText(m_ws.file("a.txt"), pv);
         fillList(Tab::PV, pv);
-        const std::string bothOpen = "where (datumkexct < \"2002-12-12\"\n AND datumkexcf < \"2002-12-12\")";
-        const std::string ncOpen = "where (datumkexct < \"2002-12-12\"\n AND datumkexcf > \"2002-12-12\")";
+        const std::string bothOpen = "where (datumkexct < " + kNotPosted + "\n AND datumkexcf < " + kNotPosted + ")";
+        const std::string ncOpen = "where (datumkexct < " + kNotPosted + "\n AND datumkexcf > " + kNotPosted + ")";
         countMultiDelivery("select cislofakt,count(*) as pocetd from vn\n" + bothOpen + "\n AND cislofakt <> \" \""
                                + conditions("datumvn1", "stredisko") + "\n GROUP by cislofakt",
                            st.MultiDeliveryInvoicesVN);
         fillList(Tab::VNnc, "select * from vn\n" + ncOpen + "\n" + vnDoc + conditions("datumvn1", "stredisko") + order);
-        fillList(Tab::VN, "select * from vn\nwhere (datumkexcf < \"2002-12-12\")\n" + vnDoc
+        fillList(Tab::VN, "select * from vn\nwhere (datumkexcf < " + kNotPosted + ")\n" + vnDoc
                               + conditions("datumvn1", "stredisko") + order);
         countMultiDelivery("select cislofakt,count(*) as pocetd from vu\n" + bothOpen + "\n AND cislofakt <> \" \""
                                + conditions("datumvu", "stredisko") + "\n GROUP by cislofakt",
                            st.MultiDeliveryInvoicesVU);
         fillList(Tab::VUnc, "select * from vu\n" + ncOpen + "\n AND cislofakt <> \" \"" + conditions("datumvu", "stredisko") + order);
-        fillList(Tab::VU, "select * from vu\nwhere datumkexcf < \"2002-12-12\"\n AND cislofakt <> \" \""
+        fillList(Tab::VU, "select * from vu\nwhere datumkexcf < " + kNotPosted + "\n AND cislofakt <> \" \""
                               + conditions("datumvu", "stredisko") + order);
-        fillList(Tab::KA, "select * from pv9\nwhere datumkexct < \"2002-12-12\"\n AND pohyb = \"9\"\n AND nc > 0"
+        fillList(Tab::KA, "select * from pv9\nwhere datumkexct < " + kNotPosted + "\n AND pohyb = \"9\"\n AND nc > 0"
                               + conditions("datum", "stredisko") + order);
-        fillList(Tab::SM, "select * from smesi\nwhere datumkexct < \"2002-12-12\"\n AND smes = \"1\"\n AND nc > 0"
+        fillList(Tab::SM, "select * from smesi\nwhere datumkexct < " + kNotPosted + "\n AND smes = \"1\"\n AND nc > 0"
                               + conditions("datum", "stredisko") + order);
         std::string vpPeriod = st.JenUO ? periodCondition("vp.datum")
                                         : "\n AND DATE_FORMAT(vp.datum,\"%Y%m\") <= \"" + st.PostingYear + st.PostingMonth + "\"";
-        std::string vp = "select vp.* from vp\nwhere vp.datumkexct < \"2002-12-12\"\n AND vp.potvrzeno > \"2002-12-12\""
+        std::string vp = "select vp.* from vp\nwhere vp.datumkexct < " + kNotPosted + "\n AND vp.potvrzeno > " + kNotPosted
                          + vpPeriod + centreCondition("vp.stredisko")
                          + "\n AND CONCAT(vp.pohyb,vp.cislodokla) not IN\n (select CONCAT(vpa.pohyb,vpa.cislodokla) as podok from vp vpa\n"
                            " where vpa.nc=0 GROUP by podok ORDER by podok)\n GROUP by vp.cislodokla, vp.pohyb\n"
@@ -195,7 +212,7 @@ void PostingSession::open(const Period& period)
         saveText(m_ws.file("avp.txt"), vp);
         fillList(Tab::VP, vp);
         if (tabVisible(Tab::PO))
-            fillList(Tab::PO, "select * from pokladna\nwhere datumkexct < \"2002-12-12\"\n and cislo = 1"
+            fillList(Tab::PO, "select * from pokladna\nwhere datumkexct < " + kNotPosted + "\n and cislo = 1"
                                   + conditions("zedne", "stredisko")
                                   + (st.settings.NeuctovatPrijemZaUctenkySEU ? "\n AND typ <> 'SEU'" : "")
                                   + "\n ORDER by pokdoklad");
@@ -203,7 +220,7 @@ void PostingSession::open(const Period& period)
             fillList(Tab::DP, "select * from dopr_kexc\nwhere datumkexct IS NULL" + conditions("den_plneni", "ode_ico")
                                   + "\n GROUP by faktura ORDER by faktura");
         if (tabVisible(Tab::KS))
-            fillList(Tab::KS, "select * from krsmesi\nwhere datumkexct < \"2002-12-12\"\n AND smes = \"1\"\n AND nc > 0"
+            fillList(Tab::KS, "select * from krsmesi\nwhere datumkexct < " + kNotPosted + "\n AND smes = \"1\"\n AND nc > 0"
                                   + conditions("datum", "stredisko") + order);
 
         m_uniArticles.clear();
@@ -350,6 +367,19 @@ TabPostResult PostingSession::post(Tab tab)
             p.progress(what, 1, 1);
         }
     } progressEnd{prompter, what, m_writer};
+    // Documents whose lines were written while their centre was missing from strtopc: the lines
+    // carry the structure of the row that was current, and the accountant should define the centre.
+    std::vector<std::pair<std::string, std::string>> missingCentres; // document, centre
+    std::set<std::string> named;
+    m_strtopc.forgetMissing();
+    m_writer.onLine([&](const JournalLine& line) {
+        const auto& centre = m_strtopc.missingCentre();
+        if (centre && named.insert(line.doklad).second) missingCentres.emplace_back(line.doklad, *centre);
+    });
+    struct LineWatchEnd {
+        LineWriter& w;
+        ~LineWatchEnd() { w.onLine(nullptr); }
+    } lineWatchEnd{m_writer};
     try {
         c.execute("BEGIN");
         info.rule(ctx);
@@ -368,6 +398,7 @@ TabPostResult PostingSession::post(Tab tab)
         m_posted[index(tab)] = false;
         throw;
     }
+    if (!missingCentres.empty()) prompter.message(missingCentresWarning(info.code, missingCentres), Icon::Warning);
     TabPostResult result;
     result.tab = tab;
     result.documents = l.selectedCount();
@@ -436,13 +467,13 @@ void PostingSession::cleanUpMarkers()
         {"vn", "datumkexcf"},  {"pv9", "datumkexct"},   {"smesi", "datumkexct"},    {"vp", "datumkexct"},
         {"pokladna", "datumkexct"}, {"krsmesi", "datumkexct"}};
     for (auto [table, column] : columns) {
-        script.add(std::string("update ") + table + " set " + column + " = \"1900-01-01\"");
-        script.add(std::string(" where ") + column + " < \"2000-01-01\"");
+        script.add(std::string("update ") + table + " set " + column + " = " + kResetValue.sql());
+        script.add(std::string(" where ") + column + " < " + kMarkersBefore.sql());
         script.add(";");
     }
     if (local.UctovatDopravu) {
         script.add("update dopr_kexc set datumkexct = null");
-        script.add(" where datumkexct < \"2000-01-01\"");
+        script.add(" where datumkexct < " + kMarkersBefore.sql());
         script.add(";");
     }
     script.add("commit;");
