@@ -1,11 +1,14 @@
 // "Zaúčtovat": the open posting becomes a numbered posting in the journal.
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "core/Errors.h"
 #include "engine/PostingSession.h"
+#include "values/StateDates.h"
 #include "values/Values.h"
 #include "engine/Workstation.h"
 
@@ -48,21 +51,86 @@ const std::vector<StampTarget>& StampTargets()
     return targets;
 }
 
-// A key list as the IN list of its statement. Document numbers are quoted, so a number that is
-// not all digits ("P15") is compared as the text it is instead of failing the commit.
-std::string inList(const std::string& list, bool textKeys)
+// The keys of a key list, in list order.
+std::vector<std::string> keysOf(const std::string& list)
 {
-    if (!textKeys) return list;
-    std::string out, key;
+    std::vector<std::string> keys;
+    std::string key;
     for (std::size_t i = 0; i <= list.size(); ++i) {
         if (i == list.size() || list[i] == ',') {
-            out += (out.empty() ? "" : ",") + TextLiteral(key);
+            keys.push_back(key);
             key.clear();
         } else {
             key += list[i];
         }
     }
+    return keys;
+}
+
+// A key list as the IN list of its statement. Document numbers are quoted, so a number that is
+// not all digits ("P15") is compared as the text it is instead of failing the commit.
+std::string inList(const std::string& list, bool textKeys)
+{
+    if (!textKeys) return list;
+    std::string out;
+    for (const auto& key : keysOf(list)) out += (out.empty() ? "" : ",") + TextLiteral(key);
     return out;
+}
+
+// A document number as the server compares it: letter case and trailing blanks do not count.
+std::string comparableNumber(std::string number)
+{
+    number.erase(number.find_last_not_of(' ') + 1);
+    return UpperText(number);
+}
+
+// The rows of a target that are not posted yet, as its tab's list selects them.
+std::string unposted(const StampTarget& t)
+{
+    if (std::string(t.table) == "dopr_kexc") return std::string(t.stateColumn) + " IS NULL";
+    return std::string(t.stateColumn) + " < " + kPostedBoundary.sql();
+}
+
+// The key condition of a target's statements, after "where" or after its own condition.
+std::string keyCondition(const StampTarget& t, const std::string& list)
+{
+    const std::string keys = std::string(t.keyColumn) + " in (" + inList(list, t.textKeys) + ")";
+    if (*t.condition) return "\n" + std::string(t.condition) + "\n AND " + keys;
+    return "\n where " + keys;
+}
+
+// An amount in a refusal, as the accountant reads it: two decimals with a decimal comma.
+std::string czechAmount(double amount)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", amount);
+    std::string text = buffer;
+    if (text == "-0.00") text = "0.00";
+    text.replace(text.find('.'), 1, ",");
+    return text;
+}
+
+// Journal lines of one document must balance; a posting whose sides differ names the first
+// documents that do not, so the accountant knows where to look.
+std::string balanceRefusal(db::Connection& c, double md, double dal)
+{
+    std::string text = "Nelze zaúčtovat.\nNejsou vyrovnány strany MD - DAL\nMD " + czechAmount(md) + ", DAL "
+                       + czechAmount(dal) + ", rozdíl " + czechAmount(md - dal);
+    const std::size_t shown = 5;
+    db::Result documents = c.query("select denik,doklad,sum(md) as smd,sum(dal) as sdal from kexcdotmp\n"
+                                   " group by denik,doklad\n"
+                                   " having abs(sum(md) - sum(dal)) >= 0.0005\n"
+                                   " order by min(id2)\n limit "
+                                   + std::to_string(shown + 1));
+    if (documents.empty()) return text;
+    text += "\nNevyrovnané doklady:";
+    for (std::size_t i = 0; i < documents.size() && i < shown; ++i) {
+        db::Row d = documents[i];
+        text += "\n" + d.text("denik") + " " + d.text("doklad") + ": MD " + czechAmount(d.asFloat("smd")) + ", DAL "
+                + czechAmount(d.asFloat("sdal"));
+    }
+    if (documents.size() > shown) text += "\na další";
+    return text;
 }
 
 // Statements of the final transaction, kept for the error log should one fail.
@@ -76,6 +144,8 @@ public:
             m_c.execute(sql);
         } catch (const db::DbError& e) {
             m_ws.failScript(e, m_sent);
+        } catch (const std::exception& e) {
+            m_ws.failScript(db::DbError(e.what(), 0, sql), m_sent);
         }
     }
     db::Result query(const std::string& sql)
@@ -85,6 +155,8 @@ public:
             return m_c.query(sql);
         } catch (const db::DbError& e) {
             m_ws.failScript(e, m_sent);
+        } catch (const std::exception& e) {
+            m_ws.failScript(db::DbError(e.what(), 0, sql), m_sent);
         }
     }
     void rollback() { m_c.execute("ROLLBACK"); }
@@ -123,7 +195,7 @@ CommitResult PostingSession::commit()
     // balanced postings over noise in the last bits; a twentieth of a cent is far above that
     // noise and far below any real difference.
     if (std::fabs(sums[0].asFloat("smd") - sums[0].asFloat("sdal")) >= 0.0005)
-        refuse("Nelze zaúčtovat.\nNejsou vyrovnány strany MD - DAL");
+        refuse(balanceRefusal(c, sums[0].asFloat("smd"), sums[0].asFloat("sdal")));
     if (!prompter.ask("Zapsat zaúčtování dokladů PV, VN, VU, KA, VP, SM, PO, DP, KS ?", Icon::Help, "OK", "Zpět"))
         throw Refused("Zrušeno uživatelem.", true);
     if (st.settings.TypUcto == "Navision") {
@@ -196,21 +268,31 @@ CommitResult PostingSession::commit()
     run.exec("UPDATE kexcfatmp set id = 0");
 
     // Refuse a double posting: a document another posting stamped since this session listed it.
+    // A row id names one row; a document number may also name older documents of the same
+    // number, posted long ago, which neither refuse the commit nor take its stamp.
+    auto refuseTaken = [&](const StampTarget& t, const std::string& document) {
+        run.rollback();
+        std::string text = std::string("Nelze zaúčtovat.\nDoklad ") + t.label + " " + document
+                           + " byl mezitím zaúčtován jiným zaúčtováním.";
+        prompter.ask(text, Icon::Stop, "Zpět", "");
+        throw Refused(text, true);
+    };
     for (const auto& t : StampTargets()) {
         const std::string& list = st.*t.list;
         if (list.empty()) continue;
-        std::string where = std::string(" where ") + t.keyColumn + " in (" + inList(list, t.textKeys) + ")";
-        if (*t.condition) where = std::string(t.condition) + "\n AND " + t.keyColumn + " in (" + inList(list, t.textKeys) + ")";
-        std::string posted = std::string(t.table) == "dopr_kexc" ? " IS NOT NULL" : " > \"2002-12-12\"";
-        db::Result taken = run.query(std::string("select ") + t.numberColumn + " as doc from " + t.table + where
-                                     + "\n AND " + t.stateColumn + posted + " FOR UPDATE");
-        if (!taken.empty()) {
-            run.rollback();
-            std::string text = std::string("Nelze zaúčtovat.\nDoklad ") + t.label + " " + taken[0].text("doc")
-                               + " byl mezitím zaúčtován jiným zaúčtováním.";
-            prompter.ask(text, Icon::Stop, "Zpět", "");
-            throw Refused(text, true);
+        if (!t.textKeys) {
+            db::Result taken = run.query(std::string("select ") + t.numberColumn + " as doc from " + t.table
+                                         + keyCondition(t, list) + "\n AND " + t.stateColumn + " > "
+                                         + kPostedBoundary.sql() + " FOR UPDATE");
+            if (!taken.empty()) refuseTaken(t, taken[0].text("doc"));
+            continue;
         }
+        std::set<std::string> open;
+        for (db::Row r : run.query(std::string("select distinct ") + t.keyColumn + " as doc from " + t.table
+                                   + keyCondition(t, list) + "\n AND " + unposted(t) + " FOR UPDATE"))
+            open.insert(comparableNumber(r.text("doc")));
+        for (const auto& key : keysOf(list))
+            if (!open.count(comparableNumber(key))) refuseTaken(t, key);
     }
 
     run.exec("INSERT into kexcto select * from kexcdotmp order by kexcdotmp.id2");
@@ -220,8 +302,8 @@ CommitResult PostingSession::commit()
         if (list.empty()) continue;
         std::string sql = std::string("UPDATE ") + t.table + "\n set " + t.stateColumn + " = " + T;
         if (t.setsPeriod) sql += "\n, mesic = " + TextLiteral(st.PostingMonth) + "\n, rok = " + TextLiteral(st.PostingYear);
-        if (*t.condition) sql += std::string("\n") + t.condition + "\n AND " + t.keyColumn + " in (" + inList(list, t.textKeys) + ")";
-        else sql += std::string("\n where ") + t.keyColumn + " in (" + inList(list, t.textKeys) + ")";
+        sql += keyCondition(t, list);
+        if (t.textKeys) sql += "\n AND " + unposted(t);
         run.exec(sql);
     }
     run.exec("insert into kexinfo\n(DATUM,OBDOBI,stredisko,SOUBOR,CISLO,\nmd,dal,vl,fa)\n values(\n" + T + ",\n"
