@@ -231,7 +231,10 @@ TEST_F(PostingSessionTest, CommitChecksRefuseWithoutChangingAnything)
     EXPECT_EQ(prompter.shown.back(), "Nelze zaúčtovat.\nDoklad PV 101 nemá účet");
     db.sql().execute("update kexcdotmp set ucet = '131.10', dal = 1000.01 where id2 = 2");
     EXPECT_THROW(s.commit(), Refused);
-    EXPECT_EQ(prompter.shown.back(), "Nelze zaúčtovat.\nNejsou vyrovnány strany MD - DAL");
+    // The sums, their difference and the document whose own lines do not balance.
+    EXPECT_EQ(prompter.shown.back(), "Nelze zaúčtovat.\nNejsou vyrovnány strany MD - DAL\n"
+                                     "MD 1000,00, DAL 1000,01, rozdíl -0,01\n"
+                                     "Nevyrovnané doklady:\nPV 101: MD 1000,00, DAL 1000,01");
     db.sql().execute("update kexcdotmp set dal = 1000 where id2 = 2");
     prompter.answers = {false};
     EXPECT_THROW(s.commit(), Refused);
@@ -422,6 +425,166 @@ TEST_F(PostingSessionTest, ListTextsLoseTrailingBlanksAsInTheirDbaseCopy)
     EXPECT_EQ(count("select count(*) n from kexcfatmp"), 0);
 }
 
+TEST_F(PostingSessionTest, BalanceRefusalNamesTheFirstDocumentsThatDoNotBalance)
+{
+    auto ws = startWorkstation(prompter);
+    PostingSession& s = ws->posting();
+    s.open(april());
+    // Three documents; two of them off by a few cents, one balanced between them.
+    db.sql().execute("insert into kexcdotmp (doklad, denik, ucet, md, dal) values "
+                     "('7','KA','501.100',10.5,0),('7','KA','123.100',0,10.45),"
+                     "('8','KA','501.100',20,0),('8','KA','123.100',0,20),"
+                     "('9','SM','501.100',0,3),('9','SM','123.100',3.02,0)");
+    EXPECT_THROW(s.commit(), Refused);
+    EXPECT_EQ(prompter.shown.back(), "Nelze zaúčtovat.\nNejsou vyrovnány strany MD - DAL\n"
+                                     "MD 33,52, DAL 33,45, rozdíl 0,07\n"
+                                     "Nevyrovnané doklady:\nKA 7: MD 10,50, DAL 10,45\nSM 9: MD 3,02, DAL 3,00");
+    EXPECT_EQ(count("select count(*) n from kexinfo"), 0);
+}
+
+TEST_F(PostingSessionTest, DocumentNumberOfAnOlderPostingNeitherRefusesTheCommitNorTakesItsStamp)
+{
+    // Each kind keyed by its number: document "1" posted long ago, and the new document "1" of
+    // this posting, marked as an open session marks it (transport: not posted is NULL).
+    struct Case {
+        std::string SessionState::*list;
+        const char* table;
+        const char* keyColumn;
+        const char* extraColumns; // columns of both rows beyond key and state
+        const char* extraValues;
+        const char* unposted;
+        const char* refusal;
+    } cases[] = {
+        {&SessionState::PostedIdsKA, "pv9", "cislodokla", ", pohyb", ", '9'", "'1999-09-09'", "KA 1"},
+        {&SessionState::PostedIdsSM, "smesi", "cislodokla", "", "", "'1999-09-09'", "SM 1"},
+        {&SessionState::PostedIdsVPprijem, "vp", "cislodokla", ", pohyb", ", 'P'", "'1900-01-01'", "VP 1"},
+        {&SessionState::PostedIdsVPvydej, "vp", "cislodokla", ", pohyb", ", 'V'", "'1900-01-01'", "VV 1"},
+        {&SessionState::PostedIdsPO, "pokladna", "pokdoklad", "", "", "'1999-09-09'", "PO 1"},
+        {&SessionState::PostedIdsDP, "dopr_kexc", "faktura", "", "", "NULL", "DP 1"},
+        {&SessionState::PostedIdsKS, "krsmesi", "cislodokla", "", "", "'1999-09-09'", "KS 1"},
+    };
+    const std::string oldStamp = "2005-03-01 10:00:00";
+    auto ws = startWorkstation(prompter);
+    PostingSession& s = ws->posting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table + std::string(" ") + c.refusal);
+        auto& sql = db.sql();
+        sql.execute(std::string("delete from ") + c.table);
+        sql.execute(std::string("insert into ") + c.table + " (" + c.keyColumn + ", datumkexct" + c.extraColumns
+                    + ") values ('1', '" + oldStamp + "'" + c.extraValues + "), ('1', " + c.unposted + c.extraValues
+                    + ")");
+        auto states = [&] {
+            return sql.query(std::string("select group_concat(ifnull(datumkexct, 'NULL') order by id) g from ") + c.table)[0]
+                .text("g");
+        };
+        s.open(april());
+        db.sql().execute("insert into kexcdotmp (doklad, denik, ucet, md, dal) values "
+                         "('1','KA','501.100',5,0),('1','KA','123.100',0,5)");
+        s.state().*c.list = "1";
+
+        // Posted meanwhile by another workstation: refused, nothing changed.
+        sql.execute(std::string("update ") + c.table + " set datumkexct = '2006-05-02 08:00:00' where datumkexct "
+                    + (std::string(c.unposted) == "NULL" ? "IS NULL" : "= " + std::string(c.unposted)));
+        const std::string taken = states();
+        EXPECT_THROW(s.commit(), Refused);
+        EXPECT_EQ(prompter.shown.back(), "Nelze zaúčtovat.\nDoklad " + std::string(c.refusal)
+                                             + " byl mezitím zaúčtován jiným zaúčtováním.");
+        EXPECT_EQ(states(), taken);
+
+        // Still unposted: the new document is stamped, the old one keeps its posting.
+        sql.execute(std::string("update ") + c.table + " set datumkexct = " + c.unposted
+                    + " where datumkexct = '2006-05-02 08:00:00'");
+        CommitResult r = s.commit();
+        EXPECT_EQ(states(), oldStamp + "," + sql.query("select datum from kexinfo where cislo = "
+                                                       + std::to_string(r.number))[0].text("datum"));
+    }
+}
+
+TEST_F(PostingSessionTest, CentreMissingFromStrtopcTakesTheFirstRowOrThePreviousOneAndIsNamed)
+{
+    // Receipt 100 comes before any centre was found, 105 after receipt 101 of centre 10.
+    db.sql().execute("insert into pv (cislodokla, cislofakt, datum, dp, stredisko) values "
+                     "('100','','2006-04-02','1','55'),('105','','2006-04-04','1','77')");
+    db.sql().execute("insert into pvrad (cislodokla, stredisko, nomenkla, nazevosiva, hmotnostpv, nc) values "
+                     "('100','55','PSOZ','Pšenice',1,10),('105','77','PSOZ','Pšenice',1,20)");
+    db.sql().execute("update pvrad set stredisko = '20' where cislodokla = '101'");
+    auto ws = startWorkstation(prompter);
+    PostingSession& s = ws->posting();
+    s.open(april());
+    s.selectByKeys(Tab::PV, {"100", "101", "105"});
+    prompter.shown.clear();
+    s.post(Tab::PV);
+    std::vector<std::string> structures;
+    for (db::Row r : db.sql().query("select doklad, stredisko from kexcdotmp order by id2")) {
+        std::string entry = r.text("doklad") + ":" + r.text("stredisko");
+        if (structures.empty() || structures.back() != entry) structures.push_back(entry);
+    }
+    EXPECT_EQ(structures, (std::vector<std::string>{"100:S10", "101:S20", "105:S20"}));
+    EXPECT_EQ(prompter.shown, (std::vector<std::string>{
+                                  "Zaúčtovat PV ?",
+                                  "Střediska těchto dokladů nejsou v tabulce strtopc; jejich řádky nesou strukturu "
+                                  "jiného střediska. Doplňte je do struktur středisek a doklady zaúčtujte znovu:\n"
+                                  "PV 100: středisko „55“\nPV 105: středisko „77“"}));
+}
+
+TEST_F(PostingSessionTest, BezStrediskoExcludesOneCodeOfAnyLengthOrAQuotedList)
+{
+    db.sql().execute("insert into pv (cislodokla, cislofakt, datum, dp, stredisko) values "
+                     "('105','','2006-04-04','1','1000'),('106','','2006-04-04','1','ČÁP')");
+    struct Case {
+        const char* bezStredisko;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"", {"101", "102", "103", "104", "105", "106"}},
+        {"1000", {"101", "102", "103", "104", "106"}},
+        {"ČÁP", {"101", "102", "103", "104", "105"}},
+        {"'10','1000'", {"104", "106"}},
+        {"'ČÁP'", {"101", "102", "103", "104", "105"}},
+    };
+    auto ws = startWorkstation(prompter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bezStredisko);
+        db.sql().execute("update keximpl set ucet = " + TextLiteral(c.bezStredisko) + " where popis = 'BezStredisko'");
+        ws->posting().open(april());
+        EXPECT_EQ(listKeys(ws->posting(), Tab::PV), c.listed);
+        ws->posting().returnToIdle();
+    }
+}
+
+TEST_F(PostingSessionTest, CancelIsRefusedOnlyForAPostingCancelledAfterTheCancelBoundary)
+{
+    auto ws = startWorkstation(prompter);
+    PostingSession& s = ws->posting();
+    s.open(april());
+    s.selectByKeys(Tab::PV, {"101"});
+    s.post(Tab::PV);
+    s.commit();
+    struct Case {
+        const char* zruseno;
+        bool cancellable;
+        bool drawnCancelled;
+    } cases[] = {
+        {"0000-00-00 00:00:00", true, false},
+        {"2002-02-02 00:00:00", true, false},
+        {"2002-06-01 00:00:00", true, true},
+        {"2002-11-12 23:59:59", true, true},
+        {"2002-11-13 00:00:00", false, true},
+        {"2006-05-03 10:00:00", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zruseno);
+        db.sql().execute(std::string("update kexinfo set zruseno = '") + c.zruseno + "'");
+        PostingRow row = *s.postingByNumber(1);
+        EXPECT_EQ(row.cancellable(), c.cancellable);
+        EXPECT_EQ(row.cancelled(), c.drawnCancelled);
+        s.review(row);
+        prompter.answers = {false}; // "Zpět" at the question: nothing changes either way
+        if (c.cancellable) EXPECT_FALSE(s.cancelReviewed());
+        else EXPECT_THROW(s.cancelReviewed(), Refused);
+        s.returnToIdle();
+    }
+}
+
 TEST(PostingRules, PeriodAndSettingValidation)
 {
     EXPECT_EQ(ValidatePeriod("4", "2006", "", false).month, "04");
@@ -440,8 +603,9 @@ TEST(PostingRules, PeriodAndSettingValidation)
         EXPECT_EQ(VatRatesOfYear(r.year).reduced, r.reduced) << r.year;
         EXPECT_EQ(VatRatesOfYear(r.year).standard, r.standard) << r.year;
     }
-    for (const char* ok : {"", "55", "'55','56'", "'55', '56'", "'A1'"}) EXPECT_NO_THROW(ValidateBezStredisko(ok)) << ok;
-    for (const char* bad : {"5 5", "55'", "'55' or 1", "'55',", "'55';drop", "12345"})
+    for (const char* ok : {"", "55", "'55','56'", "'55', '56'", "'A1'", "12345", "ČÁP", "'5'", "'ČÁP','Ž1'"})
+        EXPECT_NO_THROW(ValidateBezStredisko(ok)) << ok;
+    for (const char* bad : {"5 5", "55'", "'55' or 1", "'55',", "'55';drop", "12,34", "''"})
         EXPECT_THROW(ValidateBezStredisko(bad), UsageError) << bad;
 }
 

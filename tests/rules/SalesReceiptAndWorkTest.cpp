@@ -186,6 +186,70 @@ TEST_F(SalesWorkTest, InvoiceWithoutExchangeRateHasNoForeignAmountOfItsVat)
                 });
 }
 
+TEST_F(SalesWorkTest, LookUpsMatchNumbersAsTheServerComparesThem)
+{
+    // Rows carried over from older data differ from their documents in letter case or trailing
+    // blanks: the invoice header, the partner, the producing calculation and its work rows. The
+    // database matches them all, and so does the posting.
+    setting("U311zADR", "A");
+    setting("PraceZKalkulaceNaVN", "A");
+    db.sql().execute(std::string("update adresar set ico = '") + kCustomerIco + " ', analucet1 = '311.777'");
+    calculation("K1", "L60", 60, 100, {{&kPacking, 4}});
+    db.sql().execute("update pv9 set cislodokla = 'k1 ' where pohyb = '3'");
+    invoice("F90").add();
+    delivery("V901", "f90").add();
+    item("V901", kWheat, 50, 30, 20).set("partiecela", "l60").set("lomeni", 60).add();
+
+    PostingSession& s = postVN({"V901"});
+
+    auto line = [](const char* ucet, Side side, double amount, const char* v343, const Article& a, const char* datspl,
+                   double foreign) {
+        return Line{"V901", "FV", ucet, side, amount, "08", v343, "f90", a, datspl, "", "",
+                    side == Md ? foreign : 0, side == Dal ? foreign : 0};
+    };
+    ExpectLines(AllRows(s.workingLines()),
+                {
+                    // The partner's own account, the header's series and due date, the work charged.
+                    line("311.777", Md, 500, "", kPacking, kDeliveryDate, 0),
+                    line("602.43", Dal, 500, "10", kPacking, kDeliveryDate, 0),
+                    line("311.777", Md, 1000, "", kWheat, kDueDate, 1500),
+                    line("604.108", Dal, 1000, "10", kWheat, kDueDate, 1500),
+                    line("132.43", Dal, 1000, "", kWheat, kDueDate, 0),
+                    line("504.43", Md, 1000, "", kWheat, kDueDate, 0),
+                });
+    db::Result records = s.workingRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text("symbol"), "F90");
+    EXPECT_EQ(records[0].text("ucet"), "311.777");
+}
+
+TEST_F(SalesWorkTest, RateTemplatesOfAReceiptTakeTheRateOfTheItemTheLineIsWrittenOn)
+{
+    // The customer account of receipts and the work's revenue account hold a rate placeholder.
+    setting("A311uc", "311.0DD");
+    setting("PraceZKalkulaceNaVN", "A");
+    db.sql().execute("update cenik set analucet2 = '602.2DD' where nomenkla = 'PRBAL'");
+    calculation("K1", "L60", 60, 100, {{&kPacking, 4}});
+    delivery("V311", "", "U9").set("zaokrouhle", 0.4).set("dan5", 150.0).set("zaklad_5", 1000.0).add();
+    item("V311", kWheat, 50, 30, 20).set("partiecela", "L60").set("lomeni", 60).add();
+    item("V311", kSeed, 1, 100, 0).set("dan", 21).add();
+
+    PostingSession& s = postVN({"V311"});
+
+    std::vector<std::string> accounts;
+    for (db::Row r : s.workingLines())
+        if (r.text("ucet").rfind("311", 0) == 0 || r.text("ucet").rfind("602", 0) == 0)
+            accounts.push_back(r.text("nomenkla") + " " + r.text("ucet"));
+    EXPECT_EQ(accounts, (std::vector<std::string>{
+                            "OSI 311.021",   // rounding, on the last item
+                            "PRBAL 311.015", // work, on the wheat at 15 %
+                            "PRBAL 602.215",
+                            "PSE 311.015",
+                            "OSI 311.021",
+                            "PSE 311.015", // VAT, on the first item
+                        }));
+}
+
 TEST_F(SalesWorkTest, PostedDeliveriesCommitBalancedAndStamped)
 {
     setting("VZdoSalda", "A");
