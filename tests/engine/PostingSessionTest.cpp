@@ -49,6 +49,14 @@ protected:
         return keys;
     }
     long long count(const std::string& sql) { return db.sql().query(sql)[0].asInt("n"); }
+    // Opens April, posts the receipts and commits them as one posting.
+    static CommitResult commitReceipts(PostingSession& s, const std::vector<std::string>& keys)
+    {
+        s.open(april());
+        s.selectByKeys(Tab::PV, keys);
+        s.post(Tab::PV);
+        return s.commit();
+    }
     std::string pvState(const std::string& number)
     {
         return db.sql().query("select datumkexct from pv where cislodokla='" + number + "'")[0].text("datumkexct");
@@ -319,15 +327,9 @@ TEST_F(PostingSessionTest, CancelReleasesExactlyThatPostingsDocuments)
 {
     auto ws = startWorkstation(prompter);
     PostingSession& s = ws->posting();
-    s.open(april());
-    s.selectByKeys(Tab::PV, {"101"});
-    s.post(Tab::PV);
-    s.commit();
+    commitReceipts(s, {"101"});
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    s.open(april());
-    s.selectByKeys(Tab::PV, {"102"});
-    s.post(Tab::PV);
-    s.commit();
+    commitReceipts(s, {"102"});
 
     PostingRow first = *s.postingByNumber(1);
     struct Attempt {
@@ -555,10 +557,7 @@ TEST_F(PostingSessionTest, CancelIsRefusedOnlyForAPostingCancelledAfterTheCancel
 {
     auto ws = startWorkstation(prompter);
     PostingSession& s = ws->posting();
-    s.open(april());
-    s.selectByKeys(Tab::PV, {"101"});
-    s.post(Tab::PV);
-    s.commit();
+    commitReceipts(s, {"101"});
     struct Case {
         const char* zruseno;
         bool cancellable;
