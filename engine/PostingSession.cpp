@@ -368,6 +368,7 @@ TabPostResult PostingSession::post(Tab tab)
         m_posted[index(tab)] = false;
         throw;
     }
+    for (const std::string& warning : ctx.warnings) prompter.message(warning, Icon::Warning);
     TabPostResult result;
     result.tab = tab;
     result.documents = l.selectedCount();
