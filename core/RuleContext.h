@@ -74,6 +74,9 @@ struct RuleContext {
     const std::map<std::string, std::string>& dealertopc; // dealer → centre
     const std::set<std::string>& uniArticles;             // price-list articles of the "V" set (TypUcto UNI)
     LineWriter& lines;
+    // What the accountant must know about the post, shown as warnings once it is done (a
+    // document left unposted, a document whose sides will not balance).
+    std::vector<std::string> warnings{};
 
     // The keys of the selected rows in list order, joined for an IN condition as quoted texts.
     std::string selectedKeysLiteral(const std::string& column) const;

@@ -61,6 +61,14 @@ public:
     {
         voucher(3, false); // SEU
         voucher(0, true);  // receipt with a payment among its items
+        // Payments whose VAT rate is not the one their voucher type keeps VAT of, so the VAT goes
+        // to the input-VAT account of its rate; and a voucher with an item of nothing at all.
+        static const CashLine reducedUnderVPD{"Odborná literatura", "Režie", "501.300", Rate::Reduced, 100, 1500};
+        static const CashLine standardUnderVPN{"Pitná voda s dovozem", "Režie", "501.300", Rate::Standard, 50, 800};
+        static const CashLine nothing{"Stornovaná položka", "Storno", "501.300", Rate::Zero, 0, 0};
+        voucher(1, false, &reducedUnderVPD);
+        voucher(2, false, &standardUnderVPN);
+        voucher(1, false, &nothing);
         while (m_left > 0) {
             const int roll = m_rng.below(100);
             voucher(roll < 30 ? 0 : roll < 75 ? 1 : roll < 85 ? 2 : 3, false);
@@ -68,7 +76,8 @@ public:
     }
 
 private:
-    void voucher(int typeIndex, bool mixed)
+    // `first`: the line of the first item, chosen instead of drawn; the voucher then has more.
+    void voucher(int typeIndex, bool mixed, const CashLine* first = nullptr)
     {
         if (m_left < 1) return;
         --m_left;
@@ -84,11 +93,11 @@ private:
         const Partner& partner = m_company.partners[m_company.pickPartner(m_rng, PartnerKind::Grower)];
         const Partner& employee = m_company.partners[m_company.pickPartner(m_rng, PartnerKind::PersonCustomer)];
 
-        const int items = m_rng.between(mixed ? 2 : 1, 4);
+        const int items = m_rng.between(mixed || first ? 2 : 1, 4);
         TableWriter& out = m_company.out().pokladna;
         for (int i = 1; i <= items; ++i) {
             const VoucherType& itemType = mixed && i == items ? voucherTypes()[1] : type;
-            const CashLine& line = m_rng.pick(itemType.lines);
+            const CashLine& line = first && i == 1 ? *first : m_rng.pick(itemType.lines);
             const bool whole = m_rng.chance(0.5);
             const double base =
                 whole ? RoundTo(0, m_rng.amount(line.low, line.high, 0)) : m_rng.amount(line.low, line.high, 2);
@@ -141,14 +150,23 @@ private:
 
 // A carrier's invoice over one to four transport orders of one centre. Its total is split over the
 // orders by tonne-kilometres, or by tonnes when an order has no distance.
-enum class TransportCase { Ordinary, WithoutDistance, EmptyRun, Single };
+enum class TransportCase {
+    Ordinary,
+    WithoutDistance,
+    EmptyRun,
+    Single,
+    Unweighed,                 // empty runs only: nothing to split the invoice over
+    EmptyRunBesideUndistanced, // an empty run with a distance beside a weighed order without one
+};
 
 void writeTransportInvoice(Company& company, Random& rng, TransportCase kind)
 {
     const Partner& carrier = company.partners[company.pickPartner(rng, PartnerKind::Carrier)];
     static const char* const centres[] = {"10", "20", "30", "40", "50"};
     const std::string centre = centres[rng.below(5)];
-    const int orders = kind == TransportCase::Single ? 1 : kind == TransportCase::Ordinary ? rng.between(1, 4) : 3;
+    const int orders = kind == TransportCase::Single || kind == TransportCase::Unweighed ? 1
+                       : kind == TransportCase::Ordinary                                 ? rng.between(1, 4)
+                                                                                         : 3;
     static const char* const goods[] = {"PSOZ", "PSKR", "JECJ", "REPKA", "KUKU", "LAV27", "DAM390", "SOJA"};
     const double tariff = company.price(2.4); // per tonne-kilometre
     const double flat = company.price(150);   // per tonne, for loads without a distance
@@ -171,9 +189,15 @@ void writeTransportInvoice(Company& company, Random& rng, TransportCase kind)
         o.article = company.articleIndex(goods[rng.below(8)]);
         if (kind == TransportCase::WithoutDistance && i == 1) o.km = 0;
         if (kind == TransportCase::EmptyRun && i == 1) o.tonnes = 0;
+        if (kind == TransportCase::Unweighed) o.tonnes = 0;
+        if (kind == TransportCase::EmptyRunBesideUndistanced && i == 1) o.km = 0;
+        if (kind == TransportCase::EmptyRunBesideUndistanced && i == 2) o.tonnes = 0;
         total = RoundTo(2, total + RoundTo(2, o.km > 0 ? o.tonnes * o.km * tariff : o.tonnes * flat));
         list.push_back(o);
     }
+    // Empty runs alone are charged by the kilometre.
+    if (total == 0)
+        for (const Order& o : list) total = RoundTo(2, total + RoundTo(2, o.km * tariff * 10));
     DateTime supplied = list.front().date;
     for (const Order& o : list) supplied = std::max(supplied, o.date);
     const DateTime due = AddDays(supplied, 30);
@@ -209,8 +233,11 @@ void WriteCashDesk(Company& company, int count) { CashWriter(company, count).run
 void WriteTransport(Company& company, int count)
 {
     Random rng = company.stream(TransportSection);
-    const TransportCase first[] = {TransportCase::WithoutDistance, TransportCase::EmptyRun, TransportCase::Single};
-    for (int i = 0; i < count; ++i) writeTransportInvoice(company, rng, i < 3 ? first[i] : TransportCase::Ordinary);
+    const TransportCase first[] = {TransportCase::WithoutDistance, TransportCase::EmptyRun, TransportCase::Single,
+                                   TransportCase::Unweighed, TransportCase::EmptyRunBesideUndistanced};
+    for (int i = 0; i < count; ++i)
+        writeTransportInvoice(company, rng,
+                              i < static_cast<int>(std::size(first)) ? first[i] : TransportCase::Ordinary);
 }
 
 } // namespace kex::demo

@@ -56,6 +56,8 @@ enum class CalculationCase {
     Ordinary,
     NothingProduced, // the output not entered yet: quantity 0, and so no price
     SameLotAgain,    // a further run that adds to the lot of an earlier calculation
+    OwnInput,        // own seed cleaned again: the first row is own production, and the rows carry
+                     // an account of their own unlike the price list's
 };
 
 // A calculation of the seed plant (or the drier): raw grain, work and treatment agent consumed, a
@@ -71,7 +73,7 @@ Calculated writeCalculation(Company& company, Random& rng, CalculationCase kind 
     const int rawArticle = earlier ? earlier->rawArticle : company.articleIndex(plant ? raws[rng.below(2)] : "KUKU");
     const std::vector<int>& rawLots = company.lotsOf(centre, rawArticle);
     if (rawLots.empty()) throw std::logic_error("demo data: no raw grain for a calculation");
-    const int rawLot = rng.pick(rawLots);
+    const int rawLot = kind == CalculationCase::OwnInput ? earlier->lot : rng.pick(rawLots);
     const double input = rng.amount(10, 80, 3);
 
     std::vector<ProductionRow> rows{lotRow(company, "1", rawLot, input)};
@@ -93,12 +95,16 @@ Calculated writeCalculation(Company& company, Random& rng, CalculationCase kind 
     const double output = kind == CalculationCase::NothingProduced ? 0 : RoundTo(3, input * yield);
     int productLot = earlier ? earlier->lot : -1;
     if (kind != CalculationCase::SameLotAgain) {
+        // Seed cleaned again stays the seed it was.
+        const int productArticle = kind == CalculationCase::OwnInput ? company.lots[rawLot].article : -1;
         Lot product;
         product.code = company.nextLotCode('K', centre);
         product.lomeni = 60 + rng.below(10);
         product.centre = centre;
         const std::string& processedInto = company.articles[rawArticle].processedInto;
-        product.article = processedInto.empty() ? rawArticle : company.articleIndex(processedInto);
+        product.article = productArticle >= 0     ? productArticle
+                          : processedInto.empty() ? rawArticle
+                                                  : company.articleIndex(processedInto);
         product.own = true;
         product.nc = output > 0 ? RoundTo(2, valueOf(rows) / output) : 0;
         productLot = company.addLot(product);
@@ -122,7 +128,7 @@ Calculated writeCalculation(Company& company, Random& rng, CalculationCase kind 
                         .integer(r.lomeni)
                         .number(r.quantity)
                         .number(r.nc)
-                        .text("")
+                        .text(kind == CalculationCase::OwnInput ? "124.900" : "")
                         .text(company.monthText(date))
                         .text(company.yearText(date))
                         .stamp(NotPosted()));
@@ -132,7 +138,9 @@ Calculated writeCalculation(Company& company, Random& rng, CalculationCase kind 
 
 // One mixing: components from stock (and, at the feed mill, the mixing work without a lot) make a
 // new lot of an own product.
-void writeMixture(Company& company, Random& rng, bool feed)
+// `awkward` adds a component of own production (an earlier product of the centre) and one of
+// value 0.
+void writeMixture(Company& company, Random& rng, bool feed, bool awkward)
 {
     Writers& out = company.out();
     TableWriter& table = feed ? out.krsmesi : out.smesi;
@@ -160,6 +168,17 @@ void writeMixture(Company& company, Random& rng, bool feed)
         tonnes = RoundTo(3, tonnes + quantity);
     }
     if (rows.empty()) throw std::logic_error("demo data: no components for a mixture");
+    if (awkward) {
+        const int own = company.findLot([&](const Lot& l) { return l.own && l.centre == centre; });
+        if (own >= 0) {
+            const double quantity = rng.amount(0.1, 1, 3);
+            rows.push_back(lotRow(company, "0", own, quantity));
+            tonnes = RoundTo(3, tonnes + quantity);
+        }
+        ProductionRow nothing = rows.front();
+        nothing.quantity = 0;
+        rows.push_back(nothing);
+    }
     if (work) rows.push_back(workRow(company, "0", "PRMIX", tonnes));
 
     Lot product;
@@ -367,6 +386,10 @@ void WriteCalculations(Company& company, int count)
         const Calculated first = writeCalculation(company, rng);
         company.twiceCalculatedLot = writeCalculation(company, rng, CalculationCase::SameLotAgain, &first).lot;
         i = 3;
+        if (count >= 4) {
+            writeCalculation(company, rng, CalculationCase::OwnInput, &first);
+            i = 4;
+        }
     }
     for (; i < count; ++i) writeCalculation(company, rng);
 }
@@ -374,7 +397,8 @@ void WriteCalculations(Company& company, int count)
 void WriteMixtures(Company& company, int count, bool feed)
 {
     Random rng = company.stream(feed ? FeedMixturesSection : MixturesSection);
-    for (int i = 0; i < count; ++i) writeMixture(company, rng, feed);
+    // The second mixing can take the first one's product.
+    for (int i = 0; i < count; ++i) writeMixture(company, rng, feed, i == 1);
 }
 
 void WriteTransfers(Company& company, int count) { TransfersWriter(company, count).run(); }

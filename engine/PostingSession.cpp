@@ -399,6 +399,7 @@ TabPostResult PostingSession::post(Tab tab)
         throw;
     }
     if (!missingCentres.empty()) prompter.message(missingCentresWarning(info.code, missingCentres), Icon::Warning);
+    for (const std::string& warning : ctx.warnings) prompter.message(warning, Icon::Warning);
     TabPostResult result;
     result.tab = tab;
     result.documents = l.selectedCount();

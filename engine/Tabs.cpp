@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "rules/production/ProductionRules.h"
 #include "rules/purchases/PurchaseRules.h"
 #include "rules/sales/SalesRules.h"
 
@@ -22,21 +23,21 @@ const std::vector<TabInfo>& AllTabs()
          {&S::PostedIdsVNnc}, KexVNnc},
         {Tab::VP, "VP", "  Vnitropodnik  ", "vp.dbf", "Zúčtovat VP", "Zaúčtovat Vnitropodnik ?", "Zpět VP",
          "kexvp.slo", "cislodokla", {"delete from kexcdotmp where  denik = \"VP\" OR denik = \"VV\""}, false,
-         {&S::PostedIdsVPprijem, &S::PostedIdsVPvydej}, nullptr},
+         {&S::PostedIdsVPprijem, &S::PostedIdsVPvydej}, KexVP},
         {Tab::VU, "VU", "   VU   ", "vu.dbf", "Zúčtovat VU", "Zaúčtovat VU ?", "Zpět VU", "kexvu.slo", "cislodokla",
          {"delete from kexcdotmp where  denik = \"VU\""}, true, {&S::PostedIdsVU, &S::PostedIdsFAvu}, KexVU},
         {Tab::VUnc, "VUnc", "   VU nc   ", "vunc.dbf", "Zúčtovat VU", "Zaúčtovat VU nc ?", "Zpět VUnc", "kexvunc.slo",
          "cislodokla", {"delete from kexcdotmp where denik = \"Vu\""}, false, {&S::PostedIdsVUnc}, KexVUnc},
         {Tab::KA, "KA", "  Kalkulace  ", "pv9.dbf", "Zúčtovat KA", "Zaúčtovat Kalkulace ?", "Zpět KA", "kexka.slo",
-         "cislodokla", {"delete from kexcdotmp where  denik = \"KA\""}, false, {&S::PostedIdsKA}, nullptr},
+         "cislodokla", {"delete from kexcdotmp where  denik = \"KA\""}, false, {&S::PostedIdsKA}, KexPv9},
         {Tab::SM, "SM", "   Směsi   ", "smesi.dbf", "Zúčtovat sm", "Zaúčtovat Směsi ?", "Zpět směsi", "kexsm.slo",
-         "cislodokla", {"delete from kexcdotmp where  denik = \"SM\""}, false, {&S::PostedIdsSM}, nullptr},
+         "cislodokla", {"delete from kexcdotmp where  denik = \"SM\""}, false, {&S::PostedIdsSM}, KexSmesi},
         {Tab::PO, "PO", " Pokladna ", "po.dbf", "Zúčtovat po", "Zaúčtovat Pokladnu ?", "Zpět pokla.", "kexpo.slo",
-         "pokdoklad", {"delete from kexcdotmp where  denik = \"PO\""}, false, {&S::PostedIdsPO}, nullptr},
+         "pokdoklad", {"delete from kexcdotmp where  denik = \"PO\""}, false, {&S::PostedIdsPO}, KexPokla},
         {Tab::DP, "DP", " Doprava ", "dp.dbf", "Zúčtovat do", "Zaúčtovat Dopravu ?", "Zpět dopra.", "kexdp.slo",
-         "faktura", {"delete from kexcdotmp where  denik = \"DP\""}, false, {&S::PostedIdsDP}, nullptr},
+         "faktura", {"delete from kexcdotmp where  denik = \"DP\""}, false, {&S::PostedIdsDP}, KexDopra},
         {Tab::KS, "KS", " Krmné směsi ", "krsmesi.dbf", "Zúčtovat ks", "Zaúčtovat Krmné směsi ?", "Zpět směsi", "",
-         "cislodokla", {"delete from kexcdotmp where  denik = \"KS\""}, false, {&S::PostedIdsKS}, nullptr},
+         "cislodokla", {"delete from kexcdotmp where  denik = \"KS\""}, false, {&S::PostedIdsKS}, KexKrmSmesi},
     };
     return tabs;
 }

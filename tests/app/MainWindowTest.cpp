@@ -250,11 +250,11 @@ private slots:
         action(w.mainMenu(), QStringLiteral("Najít doklad"))->trigger();
         QCOMPARE(answerer.seen, QStringList{QStringLiteral("dotaz: Příkaz „Najít doklad“ zatím není v této verzi programu k dispozici.")});
 
-        // A refusal the engine did not show itself is shown by the window.
+        // A refusal the engine did not show itself is shown by the window: a tab switched off.
+        fx.db.sql().execute("update keximpl set ucet = 'N' where popis = 'UctovatDopravu'");
         w.openSession(ValidatePeriod("04", "2006", "", false));
-        w.selectAllTab(Tab::KA);
-        button(w, "postKA")->click();
-        QVERIFY(answerer.seen.last().contains(QStringLiteral("zatím není k dispozici")));
+        w.postTab(Tab::DP);
+        QVERIFY(answerer.seen.last().contains(QStringLiteral("není zapnuta v nastavení")));
         QVERIFY(button(w, "postKA")->isEnabled());
         button(w, "Zpet")->click();
 

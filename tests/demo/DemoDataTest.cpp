@@ -381,6 +381,32 @@ TEST_F(DemoDataContent, AwkwardCasesArePresent)
         {"transport order without tonnage", "select count(*) as n from dopr_kexc where tun = 0"},
         {"transport invoice of one order",
          "select count(*) as n from (select faktura from dopr_kexc group by faktura having count(*) = 1) t"},
+        {"transfer item with a settlement account of its own", "select count(*) as n from vp where analucet1 <> ''"},
+        {"payment at the reduced rate under a voucher type of another rate",
+         "select count(*) as n from pokladna p join pokl_typd t on t.zkratka = p.typ and t.stredisko = p.stredisko"
+         " where p.pohyb <> 'P' and p.dph = 5 and t.sazba <> 'N'"},
+        {"payment at the standard rate under a voucher type of another rate",
+         "select count(*) as n from pokladna p join pokl_typd t on t.zkratka = p.typ and t.stredisko = p.stredisko"
+         " where p.pohyb <> 'P' and p.dph = 19 and t.sazba <> 'V'"},
+        {"cash item of nothing at all", "select count(*) as n from pokladna where zakl = 0 and dan = 0 and zaok = 0"},
+        {"mixture component of own production",
+         "select count(*) as n from (select * from smesi union all select * from krsmesi) m join skarta s"
+         " on s.partiecela = m.partiecela and s.lomeni = m.lomeni and s.stredisko = m.stredisko"
+         " where m.smes <> '1' and s.vlast_vyro = 'A'"},
+        {"mixture component of value 0",
+         "select count(*) as n from (select * from smesi union all select * from krsmesi) m"
+         " where m.smes <> '1' and m.nc * m.mnozstvi = 0"},
+        {"calculation whose first row is own production",
+         "select count(*) as n from pv9 r join skarta s on s.partiecela = r.partiecela and s.lomeni = r.lomeni"
+         " and s.stredisko = r.stredisko where r.pohyb = '1' and s.vlast_vyro = 'A'"},
+        {"calculation row with an account of its own unlike the price list's",
+         "select count(*) as n from pv9 r join cenik c on c.nomenkla = r.nomenkla"
+         " where r.analucet1 <> '' and r.analucet1 <> c.analucet1"},
+        {"transport invoice without a weighed order",
+         "select count(*) as n from (select faktura from dopr_kexc group by faktura having sum(tun <> 0) = 0) t"},
+        {"empty run with a distance beside a weighed order without one",
+         "select count(*) as n from (select faktura from dopr_kexc group by faktura"
+         " having sum(tun = 0 and km <> 0) > 0 and sum(tun <> 0 and km = 0) > 0) t"},
         {"centre with a structure code of its own", "select count(*) as n from strtopc where structo <> stred"},
         {"dealer without a centre",
          "select count(*) as n from adresar where dealer not in (select dealer from dealertopc)"},
