@@ -201,11 +201,11 @@ void TForm1::buildMenus()
 
     m_mainMenu = bar->addMenu(QStringLiteral("Hlavní nabídka"));
     m_mainMenu->setObjectName(QStringLiteral("HlavniNabidka"));
-    connect(m_mainMenu, &QMenu::aboutToShow, this, &TForm1::HlavniNabidkaPopup);
+    connect(m_mainMenu, &QMenu::aboutToShow, this, &TForm1::Hlavnnabdka1Click);
     item(m_mainMenu, "Zaúčtování dokladů", &TForm1::Novdoklad1Click);
     item(m_mainMenu, "Prohlížení zaúčtování", &TForm1::Prohlizeni1Click);
     item(m_mainMenu, "Najít doklad", &TForm1::Najitdoklad1Click);
-    m_exportAction = item(m_mainMenu, "Export do účetnictví", &TForm1::Export1Click);
+    m_exportAction = item(m_mainMenu, "Export do účetnictví", &TForm1::Sestavy1Click);
     item(m_mainMenu, "čistí VU, PV, VN, KA, VP, PO, DP", &TForm1::Cisti1Click);
     item(m_mainMenu, "Kontrola", &TForm1::Kontrola1Click);
     m_mainMenu->addSeparator();

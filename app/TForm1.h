@@ -80,11 +80,11 @@ public:
 
 public slots:
     // "Hlavní nabídka"
-    void HlavniNabidkaPopup();
+    void Hlavnnabdka1Click();
     void Novdoklad1Click();
     void Prohlizeni1Click();
     void Najitdoklad1Click();
-    void Export1Click();
+    void Sestavy1Click();
     void Cisti1Click();
     void Kontrola1Click();
     void Konec1Click();

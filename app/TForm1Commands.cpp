@@ -16,11 +16,20 @@
 
 namespace kex::ui {
 
-void TForm1::HlavniNabidkaPopup()
+void TForm1::Hlavnnabdka1Click()
 {
     // Only a posting that is not cancelled can be exported.
     const PostingRow* row = m_listModel->rowAt(m_list->currentIndex().row());
     m_exportAction->setEnabled(row && DateYYYYMMDD(row->zruseno) < kCancelledAfter.digits());
+}
+
+void TForm1::Sestavy1Click()
+{
+    const PostingRow* row = m_listModel->rowAt(m_list->currentIndex().row());
+    if (!row) return;
+    const PostingRow selected = *row;
+    // The list comes back on the same posting, now showing its export stamp.
+    if (run([&] { posting().exportPosting(selected); })) UdelejSQL();
 }
 
 void TForm1::Novdoklad1Click()
@@ -39,7 +48,6 @@ void TForm1::DBGrid1DblClick(const QModelIndex& index)
 }
 
 void TForm1::Najitdoklad1Click() { showNotBuilt(QStringLiteral("Najít doklad")); }
-void TForm1::Export1Click() { showNotBuilt(QStringLiteral("Export do účetnictví")); }
 void TForm1::Kontrola1Click() { showNotBuilt(QStringLiteral("Kontrola")); }
 void TForm1::Strediska1Click() { showNotBuilt(QStringLiteral("Střediska")); }
 void TForm1::Implicitni1Click() { showNotBuilt(QStringLiteral("Implicitní účty")); }

@@ -8,13 +8,24 @@ namespace kex::cli {
 
 bool CliPrompter::ask(std::string_view text, Icon, std::string_view okCaption, std::string_view cancelCaption)
 {
-    if (m_assumeYes || cancelCaption.empty()) {
+    return answer(text, okCaption, cancelCaption, m_assumeYes, "--yes");
+}
+
+bool CliPrompter::askRepeat(std::string_view text, Icon, std::string_view okCaption, std::string_view cancelCaption)
+{
+    return answer(text, okCaption, cancelCaption, m_assumeAgain, "--again");
+}
+
+bool CliPrompter::answer(std::string_view text, std::string_view okCaption, std::string_view cancelCaption,
+                         bool assumed, const char* flag)
+{
+    if (assumed || cancelCaption.empty()) {
         if (!cancelCaption.empty()) std::cerr << text << " [" << okCaption << "]\n";
         else std::cerr << text << '\n';
         return true;
     }
     if (!isatty(STDIN_FILENO)) {
-        std::cerr << text << '\n' << "(no terminal to answer on: give --yes to answer \"" << okCaption << "\")\n";
+        std::cerr << text << '\n' << "(no terminal to answer on: give " << flag << " to answer \"" << okCaption << "\")\n";
         return false;
     }
     std::cerr << text << "\n  [1] " << okCaption << "  [2] " << cancelCaption << " ? " << std::flush;

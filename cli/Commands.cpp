@@ -7,6 +7,7 @@ const std::vector<OptionSpec> kOptionSpecs = {
     {"version", false, false}, {"period", true, false}, {"centre", true, false},  {"only-month", false, false},
     {"tab", true, true},       {"commit", false, false}, {"password", true, false}, {"kind", true, false},
     {"number", true, false},   {"documents", true, false}, {"seed", true, false},
+    {"again", false, false},
 };
 
 const std::vector<Command>& AllCommands()
@@ -31,6 +32,10 @@ const std::vector<Command>& AllCommands()
          "replace the look-up tables and source documents by a generated demo company of N documents (defaults: "
          "200, seed 1, 04/2006)",
          {"documents", "seed", "period", "json"}, 0, DemoDataCommand},
+        {"export", "N [--yes] [--again] [--json]",
+         "write posting N's export files and hand it to the accounting system of TypUcto (--again: also when it was "
+         "exported before)",
+         {"again", "json"}, 1, ExportCommand},
     };
     return commands;
 }

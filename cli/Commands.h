@@ -11,6 +11,8 @@
 
 namespace kex {
 class Workstation;
+class PostingSession;
+struct PostingRow;
 }
 
 namespace kex::cli {
@@ -44,5 +46,11 @@ int LinesCommand(CommandContext& ctx);
 int CancelCommand(CommandContext& ctx);
 int UnmarkCommand(CommandContext& ctx);
 int DemoDataCommand(CommandContext& ctx);
+int ExportCommand(CommandContext& ctx);
+
+// The posting number given as the command's argument (UsageError when it is none).
+int postingNumber(const CommandContext& ctx);
+// The posting of that number in the posting list (Refused when there is none).
+PostingRow findPosting(PostingSession& posting, int number);
 
 } // namespace kex::cli

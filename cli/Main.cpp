@@ -67,7 +67,7 @@ int run(int argc, char** argv)
     std::filesystem::path dir = args.value("dir").value_or(".");
     if (!std::filesystem::is_directory(dir))
         throw UsageError("The program directory \"" + dir.string() + "\" does not exist.");
-    CliPrompter prompter(args.flag("yes"), args.value("password"), isatty(2));
+    CliPrompter prompter(args.flag("yes"), args.value("password"), isatty(2), args.flag("again"));
     Workstation workstation(prompter, std::filesystem::absolute(dir));
     workstation.start();
     CommandContext ctx{args, workstation, args.flag("json"), std::cout};

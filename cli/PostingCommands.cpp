@@ -16,6 +16,8 @@ const std::vector<std::string> kLineColumns = {"id2", "denik", "doklad", "ucet",
 const std::vector<std::string> kRecordColumns = {"denik", "doklad", "ucet", "stredisko", "symbol",
                                                  "castka", "rozdil", "ico", "nazevpodni", "datspl"};
 
+} // namespace
+
 int postingNumber(const CommandContext& ctx)
 {
     if (ctx.args.positional().size() < 2) throw UsageError("Name the posting by its number, such as: kexc review 1.");
@@ -35,6 +37,8 @@ PostingRow findPosting(PostingSession& posting, int number)
     if (!row) throw Refused("There is no posting number " + std::to_string(number) + ".");
     return *row;
 }
+
+namespace {
 
 const char* rowState(const PostingRow& p)
 {

@@ -19,6 +19,14 @@ public:
     virtual bool ask(std::string_view text, Icon icon, std::string_view okCaption = "OK",
                      std::string_view cancelCaption = "Zpět") = 0;
 
+    // The warning before something is done again that was done before (a posting handed over a
+    // second time). Its own kind of question, so that a blanket "yes" never answers it; the
+    // dialog is the same as ask's.
+    virtual bool askRepeat(std::string_view text, Icon icon, std::string_view okCaption, std::string_view cancelCaption)
+    {
+        return ask(text, icon, okCaption, cancelCaption);
+    }
+
     // A message with the one button "OK".
     virtual void message(std::string_view text, Icon icon) = 0;
 

@@ -7,7 +7,7 @@
 #include "values/StateDates.h"
 #include "values/Values.h"
 #include "engine/Workstation.h"
-#include "platform/DbfTable.h"
+#include "core/ResultDbf.h"
 
 namespace kex {
 
@@ -256,37 +256,8 @@ void PostingSession::countMultiDelivery(const std::string& sql, std::string& tar
 
 void PostingSession::writeDbf(Tab tab)
 {
-    const TabList& l = m_lists[index(tab)];
-    std::vector<DbfField> fields;
-    for (const auto& col : l.rows.columns()) {
-        DbfField f;
-        f.name = col.name;
-        switch (col.kind) {
-        case db::ColumnKind::Integer: f.type = DbfType::Integer; break;
-        case db::ColumnKind::Float: f.type = DbfType::Float; break;
-        case db::ColumnKind::Date:
-        case db::ColumnKind::DateTime: f.type = DbfType::Date; break;
-        default: f.type = DbfType::Text; f.width = static_cast<int>(col.length ? col.length : 50);
-        }
-        fields.push_back(f);
-    }
-    std::vector<DbfRow> rows;
-    rows.reserve(l.rows.size());
-    for (db::Row r : l.rows) {
-        DbfRow row;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (!r.raw(i)) {
-                row.emplace_back();
-            } else if (fields[i].type == DbfType::Date) {
-                DateTime d = ParseDateTime(*r.raw(i));
-                row.push_back(IsZeroDate(d) ? std::string() : DateYYYYMMDD(d));
-            } else {
-                row.push_back(r.text(i));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    WriteDbf((m_ws.dataDir() / InfoOf(tab).dbf).string(), fields, rows);
+    // The grid shows the list itself, so a value cut in the dBASE copy loses nothing shown.
+    (void)WriteResultDbf(m_ws.dataDir() / InfoOf(tab).dbf, m_lists[index(tab)].rows);
 }
 
 void PostingSession::selectAll(Tab tab) { m_lists[index(tab)].selectAll(); }

@@ -49,6 +49,16 @@ struct PostingRow {
     bool notExported() const;
 };
 
+// What one export did.
+struct ExportResult {
+    int cislo = 0;
+    std::string target;             // TypUcto as it was used
+    std::vector<std::string> files; // the two text files, denik.dbf, saldo.dbf
+    std::string commandLine;        // the converter's, empty when none ran
+    int exitStatus = 0;             // the converter's
+    DateTime stamp;                 // the new doucta
+};
+
 class PostingSession {
 public:
     explicit PostingSession(Workstation& workstation);
@@ -104,6 +114,13 @@ public:
     // "Odznačit" after the find command: releases one document.
     void setFoundDocument(const std::string& kind, const std::string& number);
     bool unmarkFound();
+
+    // "Export do účetnictví": writes the posting's files, asks, hands the posting to the target
+    // named by TypUcto and stamps it as exported. Refused (nothing stamped) for a cancelled
+    // posting, an answer "Zpět", a batch of the target still waiting or another export running;
+    // a file that cannot be written or a converter that fails throws std::runtime_error, and
+    // nothing is stamped either.
+    ExportResult exportPosting(const PostingRow& posting);
 
     // The working tables as they stand: journal lines in writing order, open-item records.
     db::Result workingLines();

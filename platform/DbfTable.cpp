@@ -1,6 +1,7 @@
 #include "platform/DbfTable.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <shapefil.h>
 #include <stdexcept>
 
@@ -18,8 +19,10 @@ std::string trimmed(const char* s)
 
 } // namespace
 
-void WriteDbf(const std::string& path, const std::vector<DbfField>& fields, const std::vector<DbfRow>& rows)
+std::vector<DbfCutValue> WriteDbf(const std::string& path, const std::vector<DbfField>& fields,
+                                  const std::vector<DbfRow>& rows)
 {
+    std::vector<DbfCutValue> cut;
     std::remove(path.c_str());
     // Language driver 0xC8: Windows Central European (cp1250).
     DBFHandle h = DBFCreateEx(path.c_str(), "LDID/200");
@@ -55,13 +58,20 @@ void WriteDbf(const std::string& path, const std::vector<DbfField>& fields, cons
                 std::string date = v;
                 ok = DBFWriteAttributeDirectly(h, record, static_cast<int>(i), date.data());
             }
-            // A value wider than its field is cut by shapelib; the list's grid still shows the row.
-            (void)ok;
+            // shapelib cuts a text wider than its field and leaves out a number that does not fit.
+            if (!ok) cut.push_back({static_cast<std::size_t>(record), fields[i].name, v});
         }
         if (fields.empty()) break;
         ++record;
     }
+    const long long expected = static_cast<long long>(h->nHeaderLength) + static_cast<long long>(record) * h->nRecordLength;
     DBFClose(h);
+    // shapelib does not report a failed write; the file's size tells whether every record arrived.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || static_cast<long long>(size) < expected)
+        throw std::runtime_error("The dBASE table " + path + " could not be written completely.");
+    return cut;
 }
 
 DbfContent ReadDbf(const std::string& path)

@@ -18,9 +18,18 @@ struct DbfField {
 // A value of one cell: a text as the field should hold it (dates as YYYYMMDD), empty for none.
 using DbfRow = std::vector<std::string>;
 
-// Writes a whole table anew (an existing file is replaced). Throws std::runtime_error naming the
-// file when it cannot be written.
-void WriteDbf(const std::string& path, const std::vector<DbfField>& fields, const std::vector<DbfRow>& rows);
+// A value that did not fit its field and was stored cut (a text) or not at all (a number).
+struct DbfCutValue {
+    std::size_t row = 0; // from 0
+    std::string field;
+    std::string value;
+};
+
+// Writes a whole table anew (an existing file is replaced) and returns the values that did not
+// fit their fields. Throws std::runtime_error naming the file when it cannot be created or when
+// what reached the disk is not the whole table (a full disk, a failing write).
+std::vector<DbfCutValue> WriteDbf(const std::string& path, const std::vector<DbfField>& fields,
+                                  const std::vector<DbfRow>& rows);
 
 struct DbfContent {
     std::vector<DbfField> fields;

@@ -190,10 +190,10 @@ private slots:
         // Export only for a posting whose cancellation date is before 2002-02-02.
         QAction* exportItem = action(w.mainMenu(), QStringLiteral("Export do účetnictví"));
         w.postingList()->setCurrentIndex(m->index(1, 0));
-        w.HlavniNabidkaPopup();
+        w.Hlavnnabdka1Click();
         QVERIFY(!exportItem->isEnabled());
         w.postingList()->setCurrentIndex(m->index(0, 0));
-        w.HlavniNabidkaPopup();
+        w.Hlavnnabdka1Click();
         QVERIFY(exportItem->isEnabled());
 
         // "Zrušeno" sorts by its text: 10.1.2006 comes before 2.2.2002 and 9.1.2006.
@@ -267,6 +267,39 @@ private slots:
         const auto shown = answerer.seen.size();
         w.UdelejSQL();
         QCOMPARE(answerer.seen.size(), shown);
+    }
+
+    void exportFromTheMainMenuAsksAndStampsThePosting()
+    {
+        WindowFixture fx;
+        KEX_REQUIRE_DB(fx);
+        fx.db.sql().execute("insert into kexinfo (datum, obdobi, soubor, cislo, md, dal) values "
+                            "('2006-04-30 09:05:03','04/2006','D00003',3,100,100)");
+        fx.db.sql().execute("insert into kexcto (doklad, ucet, md, datum, cislo) values ('P1','131',100,'2006-04-30 09:05:03',3)");
+        fx.db.sql().execute("update keximpl set ucet = 'K2' where popis = 'TypUcto'");
+        QFile ini(QString::fromStdString((fx.dir.program() / "kex.ini").string()));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[cestyKEXC]\ncestaUCTO=%1/\n").arg(QString::fromStdString(fx.dir.root().string())).toUtf8());
+        ini.close();
+        DialogAnswerer answerer;
+        TForm1& w = fx.start();
+        w.postingList()->setCurrentIndex(w.postingListModel()->index(0, 0));
+        w.Hlavnnabdka1Click();
+        QAction* exportItem = action(w.mainMenu(), QStringLiteral("Export do účetnictví"));
+        QVERIFY(exportItem->isEnabled());
+
+        answerer.script.push_back(DialogAnswerer::choose(false));
+        exportItem->trigger();
+        QCOMPARE(answerer.seen, QStringList{QStringLiteral("dotaz: Exportovat soubory číslo 3 ze 30.4.2006 9:05:03 ?")});
+        QVERIFY(QFile::exists(QString::fromStdString((fx.dir.root() / "D00003.txt").string())));
+        QVERIFY(w.postingListModel()->rowAt(0)->douctaX.find_first_not_of(' ') == std::string::npos);
+
+        answerer.script.push_back(DialogAnswerer::choose(true));
+        exportItem->trigger();
+        QCOMPARE(answerer.seen.size(), 2);
+        // The list shows the stamp on the same posting, which stays current.
+        QCOMPARE(w.postingList()->currentIndex().row(), 0);
+        QVERIFY(!w.postingListModel()->rowAt(0)->notExported());
     }
 
     void refreshProgramIsAwaitedAndItsAbsenceIgnored()

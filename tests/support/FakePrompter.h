@@ -13,6 +13,7 @@ class FakePrompter : public Prompter {
 public:
     std::vector<std::string> shown; // every question and message, in order
     std::deque<bool> answers;       // answers to the next questions; empty = first button
+    std::vector<std::string> repeats; // the questions asked as warnings before a repeat (also in shown)
     std::deque<std::optional<std::string>> passwords;
 
     bool ask(std::string_view text, Icon, std::string_view, std::string_view) override
@@ -22,6 +23,11 @@ public:
         bool a = answers.front();
         answers.pop_front();
         return a;
+    }
+    bool askRepeat(std::string_view text, Icon icon, std::string_view ok, std::string_view cancel) override
+    {
+        repeats.emplace_back(text);
+        return ask(text, icon, ok, cancel);
     }
     void message(std::string_view text, Icon) override { shown.emplace_back(text); }
     std::optional<std::string> password(std::string_view, std::string_view prompt) override

@@ -1,0 +1,29 @@
+// kexc export: one committed posting handed to the accounting system.
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "engine/PostingSession.h"
+#include "engine/Workstation.h"
+#include "values/Values.h"
+
+namespace kex::cli {
+
+int ExportCommand(CommandContext& ctx)
+{
+    PostingSession& posting = ctx.workstation.posting();
+    ExportResult r = posting.exportPosting(findPosting(posting, postingNumber(ctx)));
+    if (ctx.json) {
+        nlohmann::json out = {
+            {"cislo", r.cislo}, {"target", r.target}, {"files", r.files}, {"stamp", FormatStamp(r.stamp)}};
+        out["commandLine"] = r.commandLine.empty() ? nlohmann::json() : nlohmann::json(r.commandLine);
+        out["exitStatus"] = r.commandLine.empty() ? nlohmann::json() : nlohmann::json(r.exitStatus);
+        ctx.out << out.dump(2) << '\n';
+        return 0;
+    }
+    ctx.out << "Posting " << r.cislo << " exported (" << (r.target.empty() ? "no TypUcto" : r.target) << ").\n";
+    for (const auto& f : r.files) ctx.out << "  " << f << '\n';
+    if (!r.commandLine.empty()) ctx.out << "Converter: " << r.commandLine << " (exit status " << r.exitStatus << ")\n";
+    ctx.out << "Stamped " << DisplayDateTime(r.stamp) << ".\n";
+    return 0;
+}
+
+} // namespace kex::cli

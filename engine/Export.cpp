@@ -1,0 +1,153 @@
+// "Export do účetnictví": a committed posting handed to the accounting system named by TypUcto.
+#include <cstring>
+#include <stdexcept>
+
+#include "core/Errors.h"
+#include "core/ProgramSettings.h"
+#include "engine/PostingSession.h"
+#include "engine/Workstation.h"
+#include "export/ExportFiles.h"
+#include "export/ExportTargets.h"
+#include "export/Navision.h"
+#include "platform/Process.h"
+#include "values/Values.h"
+
+namespace kex {
+namespace {
+
+// One export at a time over the whole database: two workstations handing over the same batch
+// would both pass the target's test for a waiting batch. The server frees the lock with the
+// connection, so a crashed workstation never keeps it.
+class ExportLock {
+public:
+    explicit ExportLock(db::Connection& c) : m_c(c)
+    {
+        db::Result r = c.query("select GET_LOCK(CONCAT(DATABASE(),'.kex_export'), 0) as l");
+        if (r.empty() || r[0].asInt("l") != 1)
+            throw Refused("Jiná pracovní stanice právě exportuje do účetnictví; zkuste to po jejím skončení.");
+    }
+    ~ExportLock()
+    {
+        try {
+            if (m_c.isOpen()) m_c.execute("do RELEASE_LOCK(CONCAT(DATABASE(),'.kex_export'))");
+        } catch (const db::DbError&) {
+            // The connection is gone: the server has freed the lock with it.
+        }
+    }
+    ExportLock(const ExportLock&) = delete;
+    ExportLock& operator=(const ExportLock&) = delete;
+
+private:
+    db::Connection& m_c;
+};
+
+std::string failureText(const ProcessResult& r)
+{
+    if (!r.started) return "nelze spustit: " + r.error;
+    if (r.signal) return "byl ukončen signálem " + std::to_string(r.signal) + " (" + strsignal(r.signal) + ")";
+    return "skončil s kódem " + std::to_string(r.exitCode);
+}
+
+// The refusals show in the question dialog with the single button "Zpět".
+[[noreturn]] void refuse(Prompter& prompter, const std::string& text)
+{
+    prompter.ask(text, Icon::Stop, "Zpět", "");
+    throw Refused(text, true);
+}
+
+} // namespace
+
+ExportResult PostingSession::exportPosting(const PostingRow& selected)
+{
+    if (m_state != AreaState::Idle)
+        throw Refused("Export do účetnictví je možný jen mimo rozpracované zaúčtování; nejdříve je ukončete.");
+    db::Connection& c = m_ws.connection();
+    Prompter& prompter = m_ws.prompter();
+    // A missing setting is reported and the value loaded before stays.
+    LoadSettingKeys(c, prompter, m_session.settings, {"TypUcto"});
+    const std::string target = m_session.settings.TypUcto;
+
+    ExportLock lock(c);
+    // The header as it is now: another workstation may have exported or cancelled it meanwhile.
+    db::Result now = c.query("select cislo, soubor, obdobi, zruseno, doucta from kexinfo where datum = "
+                             + StampLiteral(selected.datum));
+    if (now.empty()) throw Refused("Zaúčtování " + std::to_string(selected.cislo) + " již neexistuje.");
+    PostingRow posting = selected;
+    posting.cislo = static_cast<int>(now[0].asInt("cislo"));
+    posting.soubor = now[0].text("soubor");
+    posting.obdobi = now[0].text("obdobi");
+    posting.zruseno = now[0].asDate("zruseno");
+    posting.doucta = now[0].asDate("doucta");
+    const std::string number = std::to_string(posting.cislo);
+    if (posting.cancelled())
+        throw Refused("Zaúčtování " + number + " je zrušeno (" + DisplayDateTime(posting.zruseno)
+                      + "); zrušené zaúčtování nelze exportovat.");
+
+    prompter.progress("Export do účetnictví", 0, 3);
+    ExportFiles files =
+        ExportFileNames(m_ws.programDir(), ProgramSetting(m_ws.programDir(), "cestyKEXC", "cestaUCTO"), posting.soubor);
+    try {
+        WriteExportFiles(c, posting.datum, files);
+    } catch (...) {
+        prompter.progress("Export do účetnictví", 3, 3);
+        throw;
+    }
+    prompter.progress("Export do účetnictví", 3, 3);
+    if (!files.cutValues.empty()) {
+        std::string text = "Některé hodnoty se do tabulek dBASE nevešly a jsou v nich zkrácené nebo chybí:";
+        for (const auto& v : files.cutValues) text += "\n" + v;
+        prompter.message(text, Icon::Warning);
+    }
+
+    const std::string shown = DisplayDateTime(posting.datum);
+    if (!prompter.ask("Exportovat soubory číslo " + number + " ze " + shown + " ?", Icon::Help, "Exportovat", "Zpět"))
+        throw Refused("Zrušeno uživatelem.", true);
+    if (DateYYYYMMDD(posting.doucta) > "20021212"
+        && !prompter.askRepeat("Soubory číslo " + number + " ze " + shown + "\nbyly již exportovány "
+                                   + DisplayDateTime(posting.doucta) + " !",
+                               Icon::Warning, "Znovu export", "Zpět"))
+        throw Refused("Zrušeno uživatelem.", true);
+
+    ExportResult result;
+    result.cislo = posting.cislo;
+    result.target = target;
+    result.files = {files.dFile.string(), files.fFile.string(), files.denik.string(), files.saldo.string()};
+    if (target == "Navision") {
+        // The hand-over works in the shared working tables.
+        acquireWorkingTables();
+        try {
+            static const std::pair<const char*, const char*> tables[] = {
+                {"znakup", " (NAKUP)"}, {"zprodej", " (PRODEJ)"}, {"zvnitro", " (VNITRO)"}, {"zdoprava", " (DOPRAVA)"}};
+            for (auto [table, suffix] : tables)
+                if (c.query(std::string("select count(*) as pocet from ") + table)[0].asInt("pocet") > 0)
+                    refuse(prompter, std::string("Nelze. Nebyla zpracována poslední dávka.") + suffix);
+            Navision(c, NavisionPosting{posting.cislo, posting.obdobi, posting.datum}, prompter);
+        } catch (...) {
+            releaseWorkingTables();
+            throw;
+        }
+        releaseWorkingTables();
+    } else if (IsConverterTarget(target)) {
+        TargetPosting input{m_ws.programDir(), posting.cislo, posting.obdobi, files.dFile, files.fFile};
+        ConverterPlan plan = PlanConverter(target, input);
+        if (!plan.refusal.empty()) refuse(prompter, plan.refusal);
+        result.commandLine = CommandLineText(plan.program, plan.arguments);
+        prompter.progress("Převodní program " + plan.program, 0, 0);
+        ProcessOptions options;
+        options.workingDir = m_ws.programDir();
+        options.stdoutToStderr = true;
+        ProcessResult run = RunProcess(plan.program, plan.arguments, options);
+        prompter.progress("Převodní program " + plan.program, 1, 1);
+        if (!run.succeeded())
+            throw std::runtime_error("Převodní program " + plan.program + " " + failureText(run) + "; zaúčtování "
+                                     + number + " není označeno jako exportované.");
+        result.exitStatus = run.exitCode;
+    }
+
+    result.stamp = Now();
+    c.execute("update kexinfo set doucta = " + StampLiteral(result.stamp)
+              + " where datum = " + StampLiteral(posting.datum));
+    return result;
+}
+
+} // namespace kex

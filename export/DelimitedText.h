@@ -1,0 +1,22 @@
+#pragma once
+// The export's delimited text: the format the accounting systems' converters have always read.
+// One line per row ended by CR LF, no header, values joined by ";" in column order. A value
+// holding a blank or a ";" is put in double quotes (a quote inside is left as it is). Texts as
+// stored, a NULL text as "** NULL **"; numbers as their 15-digit general text with a decimal
+// comma, a NULL number empty; dates yyyy-mm-dd, date-times yyyy-mm-dd H:mm:ss, or the date alone
+// at midnight.
+#include <filesystem>
+#include <string>
+
+#include "db/Result.h"
+
+namespace kex {
+
+// The text of a result in UTF-8.
+std::string DelimitedText(const db::Result& result);
+
+// Writes the text of a result to `path` in cp1250, replacing the file. Throws std::runtime_error
+// naming the file when it cannot be written completely.
+void WriteDelimitedText(const std::filesystem::path& path, const db::Result& result);
+
+} // namespace kex
