@@ -54,8 +54,9 @@ const NavisionPosting kPosting{7, "4/2006", MakeDate(2006, 5, 3, 10, 15, 0)};
 // Posting 7 as the commit left it: purchases from a partner (ico of four characters), from an own
 // centre and from a partner without any ico, a transfer, transport, a CZK invoice whose rows
 // compute 0.01 more VAT than is booked and that has a settlement discount, an EUR invoice handed
-// over already ("U"), a credit note with a VAT date before the period, a service invoice and a
-// cash sale.
+// over already ("U"), a credit note with a VAT date before the period, a service invoice, an
+// invoice whose VAT lines add up to a binary fraction, and a cash sale with a zero-rated part.
+// clang-format off
 const std::vector<Document> kPostingLines = {
     {"PV", "PV0042", "F555", "1234", "P100", "2006-04-10",
      {{"131.100", 1000, 0, "", "20010", "", 0, 0, 0, "Nákup přípravku"}, {"343.221", 210}, {"321.100", 0, 1210}},
@@ -82,9 +83,12 @@ const std::vector<Document> kPostingLines = {
     {"VN", "VN0102", "2006003", "11112222", "K300", "2006-03-28",
      {{"311.100", 0, 605, "", "", "", 1}, {"602.220", 500, 0, "021", "00005", "", 1}, {"343.221", 105, 0, "", "", "", 1}}},
     {"VU", "VU0003", "2006004", "11112222", "K300", "2006-04-22", {{"311.100", 100}, {"602.300", 0, 100, "", "S01"}}},
+    {"VN", "VN0103", "2006005", "11112222", "K300", "2006-04-23",
+     {{"311.100", 1.73}, {"602.220", 0, 1.43, "021"}, {"343.221", 0, 0.1}, {"343.221", 0, 0.2}}},
     {"VC", "VC0009", "VC0009", "", "K500", "2006-04-25",
      {{"211.100", 171}, {"604.015", 0, 100, "021", "00009"}, {"604.015", 0, 50, "000", "00024"}, {"343.221", 0, 21}}},
 };
+// clang-format on
 
 class NavisionTest : public ::testing::Test {
 protected:
@@ -100,13 +104,24 @@ protected:
         // Older databases of the suite allow a missing registration number.
         c.execute("alter table kexcto modify ico varchar(10) null");
         // Lines and a record of an earlier posting that carried the same number: not this batch.
-        line("VN", "VN0999", "2006002", "", "K400", "2006-03-31", {"311.100", 999}).set("datum", "2006-03-31 12:00:00").add();
-        fx.row("kexctof").set("symbol", "2006002").set("castka", 999.0).set("skontokc", 5.0)
-            .set("skontospla", "2006-04-01").set("datum", "2006-03-31 12:00:00").set("cislo", 7).add();
+        line("VN", "VN0999", "2006002", "", "K400", "2006-03-31", {"311.100", 999})
+            .set("datum", "2006-03-31 12:00:00")
+            .add();
+        fx.row("kexctof")
+            .set("symbol", "2006002")
+            .set("castka", 999.0)
+            .set("skontokc", 5.0)
+            .set("skontospla", "2006-04-01")
+            .set("datum", "2006-03-31 12:00:00")
+            .set("cislo", 7)
+            .add();
         int id2 = 0;
         for (const Document& d : kPostingLines)
-            for (const Line& l : d.lines) line(d.denik, d.doklad, d.symbol, d.ico, d.kodpar, d.datzdp, l)
-                                              .set("pestitel", d.pestitel).set("id2", ++id2).add();
+            for (const Line& l : d.lines)
+                line(d.denik, d.doklad, d.symbol, d.ico, d.kodpar, d.datzdp, l)
+                    .set("pestitel", d.pestitel)
+                    .set("id2", ++id2)
+                    .add();
         c.execute("update kexcto set ico = NULL where doklad = 'PV0044'");
         record("2006001", 1310.02).set("skontokc", 20.0).set("skontospla", "2006-05-01").add();
         record("2006002", 3448.5).add();
@@ -128,17 +143,34 @@ protected:
                           const char* kodpar, const char* datzdp, const Line& l)
     {
         return std::move(fx.row("kexcto")
-                             .set("mesic", "04").set("rok", "2006").set("datum", kStamp).set("cislo", 7)
-                             .set("denik", denik).set("doklad", doklad).set("symbol", symbol).set("ico", ico)
-                             .set("kodpar", kodpar).set("datzdp", datzdp).set("datspl", "2006-05-15")
-                             .set("stredisko", "10").set("ucet", l.ucet).set("md", l.md).set("dal", l.dal)
-                             .set("v343", l.v343).set("nomenkla", l.nomenkla).set("mena", l.mena)
-                             .set("kurz", l.kurz).set("md8", l.md8).set("dal8", l.dal8).set("text", l.text));
+                             .set("mesic", "04")
+                             .set("rok", "2006")
+                             .set("datum", kStamp)
+                             .set("cislo", 7)
+                             .set("denik", denik)
+                             .set("doklad", doklad)
+                             .set("symbol", symbol)
+                             .set("ico", ico)
+                             .set("kodpar", kodpar)
+                             .set("datzdp", datzdp)
+                             .set("datspl", "2006-05-15")
+                             .set("stredisko", "10")
+                             .set("ucet", l.ucet)
+                             .set("md", l.md)
+                             .set("dal", l.dal)
+                             .set("v343", l.v343)
+                             .set("nomenkla", l.nomenkla)
+                             .set("mena", l.mena)
+                             .set("kurz", l.kurz)
+                             .set("md8", l.md8)
+                             .set("dal8", l.dal8)
+                             .set("text", l.text));
     }
 
     test::RowBuilder record(const char* symbol, double castka)
     {
-        return std::move(fx.row("kexctof").set("symbol", symbol).set("castka", castka).set("datum", kStamp).set("cislo", 7));
+        return std::move(
+            fx.row("kexctof").set("symbol", symbol).set("castka", castka).set("datum", kStamp).set("cislo", 7));
     }
 
     std::vector<Cells> rows(const std::string& table, const Cells& columns)
@@ -159,13 +191,14 @@ protected:
     RecordingPrompter prompter;
 };
 
-const Cells kOther = {"cislodokla", "vs", "ucet", "md", "dal", "castka", "castkaczk", "sazbadph", "komodita",
-                      "uctoskupina", "cisloplatce", "typdokladu"};
+const Cells kOther = {"cislodokla", "vs",       "ucet",     "md",          "dal",         "castka",
+                      "castkaczk",  "sazbadph", "komodita", "uctoskupina", "cisloplatce", "typdokladu"};
 
 TEST_F(NavisionTest, PurchasesTransportAndInternalDocumentsGoToTheirTables)
 {
     Navision(db.sql(), kPosting, prompter);
 
+    // clang-format off
     Cells purchase = kOther;
     purchase.insert(purchase.end(), {"pestitel", "popis"});
     EXPECT_TRUE(test::LinesMatch(purchase,
@@ -195,8 +228,10 @@ TEST_F(NavisionTest, PurchasesTransportAndInternalDocumentsGoToTheirTables)
                                      {"240044", "PV0044", "131300", "80", "0", "80", "80", "15", "5OSIVKUK", "", "S050", "vnitro"},
                                  },
                                  rows("zvnitro", kOther)));
+    // clang-format on
     for (const char* table : {"znakup", "zdoprava", "zvnitro", "zprodej"}) {
-        db::Result batch = db.sql().query(std::string("select distinct datumkexct,davka,kontrakt,stredisko from ") + table);
+        db::Result batch =
+            db.sql().query(std::string("select distinct datumkexct,davka,kontrakt,stredisko from ") + table);
         ASSERT_EQ(batch.size(), 1u) << table;
         EXPECT_TRUE(test::LinesMatch({"datumkexct", "davka", "kontrakt", "stredisko"}, {{kStamp, "7", "", "10"}},
                                      {test::RowCells(batch[0], {"datumkexct", "davka", "kontrakt", "stredisko"})}))
@@ -208,6 +243,7 @@ TEST_F(NavisionTest, SalesCarryCurrencyAmountsVatCorrectionAndInvoiceData)
 {
     Navision(db.sql(), kPosting, prompter);
 
+    // clang-format off
     const Cells sale = {"cislodokla", "vs",        "ucet",        "typdokladu", "mena",      "md",       "dal",
                         "castka",     "castkaczk", "sazbadph",    "komodita",   "uctoskupina", "datumdokl", "datumdph"};
     EXPECT_TRUE(test::LinesMatch(sale,
@@ -226,6 +262,10 @@ TEST_F(NavisionTest, SalesCarryCurrencyAmountsVatCorrectionAndInvoiceData)
             {"2006003", "2006003", "343221", "D", "", "105", "0", "105", "105", "0", "5OSIVOST", "ODB", "2006-03-28", "2006-04-01"},
             {"2006004", "2006004", "311100", "F", "", "100", "0", "100", "100", "0", "8SL", "ODB", "2006-04-22", "2006-04-22"},
             {"2006004", "2006004", "602300", "F", "", "0", "100", "-100", "-100", "0", "8SL", "ODB", "2006-04-22", "2006-04-22"},
+            {"2006005", "2006005", "311100", "F", "", "1.73", "0", "1.73", "1.73", "0", "5OSIVOST", "ODB", "2006-04-23", "2006-04-23"},
+            {"2006005", "2006005", "602220", "F", "", "0", "1.43", "-1.43", "-1.43", "21", "5OSIVOST", "ODB", "2006-04-23", "2006-04-23"},
+            {"2006005", "2006005", "343221", "F", "", "0", "0.1", "-0.1", "-0.1", "0", "5OSIVOST", "ODB", "2006-04-23", "2006-04-23"},
+            {"2006005", "2006005", "343221", "F", "", "0", "0.2", "-0.2", "-0.2", "0", "5OSIVOST", "ODB", "2006-04-23", "2006-04-23"},
             {"250009", "250009", "604021", "F", "", "0", "100", "-100", "-100", "21", "5OSIVOBIL", "", "2006-04-25", "2006-04-25"},
             {"250009", "250009", "604100", "F", "", "0", "50", "-50", "-50", "0", "5OSIVOLEJ", "", "2006-04-25", "2006-04-25"},
             {"250009", "250009", "343221", "F", "", "0", "21", "-21", "-21", "0", "5OSIVOST", "", "2006-04-25", "2006-04-25"},
@@ -261,19 +301,28 @@ TEST_F(NavisionTest, SalesCarryCurrencyAmountsVatCorrectionAndInvoiceData)
             row({"2006003", "343221", "1", "0", "0", "0"}, none, "0"),
             row({"2006004", "311100", "0", "0", "0", "-100"}, none, "0"),
             row({"2006004", "602300", "0", "0", "0", "0"}, none, "0"),
+            row({"2006005", "311100", "0", "0", "0", "-1.43"}, none, "0"),
+            row({"2006005", "602220", "0", "-0.3", "0", "0"}, none, "0"),
+            row({"2006005", "343221", "0", "0", "0", "0"}, none, "0"),
+            row({"2006005", "343221", "0", "0", "0", "0"}, none, "0"),
             row({"250009", "604021", "0", "-21", "0", "0"}, none, "0"),
             row({"250009", "604100", "0", "0", "0", "0"}, none, "0"),
             row({"250009", "343221", "0", "0", "0", "0"}, none, "0"),
             row({"250009", "211100", "0", "0", "0", "0"}, none, "0"),
         },
         rows("zprodej", invoice)));
+    // clang-format on
+    // Booked 0.1 + 0.2 is 0.30000000000000004 in binary: no difference worth a cent, no correction.
+    EXPECT_EQ(
+        db.sql().query("select dphczk = -0.3 as exact from zprodej where vs = '2006005' and sazbadph = 21")[0].text(
+            "exact"),
+        "1");
 }
 
 TEST_F(NavisionTest, HandOverIsRecordedLastWithTheCallersStamp)
 {
-    Navision(db.sql(), kPosting, prompter, [](db::Connection& c) {
-        c.execute("update kexinfo set doucta = '2006-05-04 08:00:00' where cislo = 7");
-    });
+    Navision(db.sql(), kPosting, prompter,
+             [](db::Connection& c) { c.execute("update kexinfo set doucta = '2006-05-04 08:00:00' where cislo = 7"); });
 
     db::Result history = db.sql().query("select davka, abs(timestampdiff(second, zapsano, now())) < 300 as recent "
                                         "from zhistorie");
@@ -317,7 +366,7 @@ TEST_F(NavisionTest, FailureLeavesNoRowsNoHistoryNoStampAndRetryWorks)
 
         stampFails = false;
         Navision(db.sql(), kPosting, prompter, stamp);
-        EXPECT_EQ(count("zprodej"), 18);
+        EXPECT_EQ(count("zprodej"), 22);
         EXPECT_EQ(count("zhistorie"), 1);
         EXPECT_EQ(prompter.shown, std::vector<std::string>{"Export ukončen."});
 
