@@ -1,7 +1,6 @@
 #include "export/Navision.h"
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
