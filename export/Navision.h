@@ -1,6 +1,7 @@
 #pragma once
 // Hand-over of a committed posting to Navision through the interface tables znakup, zdoprava,
 // zvnitro and zprodej of the suite's database, recorded in zhistorie.
+#include <functional>
 #include <string>
 
 #include "core/Prompter.h"
@@ -17,7 +18,11 @@ struct NavisionPosting {
 
 // Fills the interface tables from the posting's journal lines and records. The caller holds the
 // working-tables lock (kexcdotmp and kexcfatmp serve as the work area) and has checked that the
-// four tables are empty. On failure the rows it put in are removed and the error is rethrown.
-void Navision(db::Connection& connection, const NavisionPosting& posting, Prompter& prompter);
+// four tables are empty. The hand-over is recorded in zhistorie last, in one transaction with
+// `alongside` (the caller's stamp of the posting, when given), then "Export ukončen." is shown.
+// On failure the rows it put in are removed, nothing is recorded and the error is rethrown; a
+// period in the header that is no month/year is refused before anything is written.
+void Navision(db::Connection& connection, const NavisionPosting& posting, Prompter& prompter,
+              const std::function<void(db::Connection&)>& alongside = {});
 
 } // namespace kex
