@@ -55,6 +55,11 @@ std::string failureText(const ProcessResult& r)
     throw Refused(text, true);
 }
 
+void stampExported(db::Connection& c, const DateTime& posting, const DateTime& stamp)
+{
+    c.execute("update kexinfo set doucta = " + StampLiteral(stamp) + " where datum = " + StampLiteral(posting));
+}
+
 } // namespace
 
 ExportResult PostingSession::exportPosting(const PostingRow& selected)
@@ -121,12 +126,17 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
             for (auto [table, suffix] : tables)
                 if (c.query(std::string("select count(*) as pocet from ") + table)[0].asInt("pocet") > 0)
                     refuse(prompter, std::string("Nelze. Nebyla zpracována poslední dávka.") + suffix);
-            Navision(c, NavisionPosting{posting.cislo, posting.obdobi, posting.datum}, prompter);
+            // The stamp goes into the hand-over's last transaction with its zhistorie row: either
+            // both are written or neither.
+            result.stamp = Now();
+            Navision(c, NavisionPosting{posting.cislo, posting.obdobi, posting.datum}, prompter,
+                     [&](db::Connection& tx) { stampExported(tx, posting.datum, result.stamp); });
         } catch (...) {
             releaseWorkingTables();
             throw;
         }
         releaseWorkingTables();
+        return result;
     } else if (IsConverterTarget(target)) {
         TargetPosting input{m_ws.programDir(), posting.cislo, posting.obdobi, files.dFile, files.fFile};
         ConverterPlan plan = PlanConverter(target, input);
@@ -145,8 +155,7 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     }
 
     result.stamp = Now();
-    c.execute("update kexinfo set doucta = " + StampLiteral(result.stamp)
-              + " where datum = " + StampLiteral(posting.datum));
+    stampExported(c, posting.datum, result.stamp);
     return result;
 }
 

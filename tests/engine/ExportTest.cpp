@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/Errors.h"
+#include "db/DbError.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "support/FakePrompter.h"
@@ -357,6 +358,31 @@ TEST_F(ExportTest, FailuresAreReportedNothingStampedAndARetryWorks)
         exportIt();
         EXPECT_TRUE(stamped());
     }
+}
+
+// The hand-over fails after it has filled the interface tables: they are emptied again, the
+// posting stays unexported, and once the cause is mended the export goes through.
+TEST_F(ExportTest, NavisionFailingAfterFillingLeavesNothingAndARetryWorks)
+{
+    typUcto("Navision");
+    posting(7, "04/2006");
+    auto interfaceRows = [&] {
+        long long n = 0;
+        for (const char* table : {"znakup", "zprodej", "zvnitro", "zdoprava", "zhistorie"})
+            n += db.sql().query(std::string("select count(*) n from ") + table)[0].asInt("n");
+        return n;
+    };
+    db.sql().execute("rename table adresarbor to adresarbor_away");
+    EXPECT_THROW(exportIt(), db::DbError);
+    EXPECT_EQ(interfaceRows(), 0);
+    EXPECT_FALSE(stamped());
+
+    db.sql().execute("rename table adresarbor_away to adresarbor");
+    posting(7, "04/2006");
+    ExportResult r = exportIt();
+    EXPECT_TRUE(stamped());
+    EXPECT_GT(interfaceRows(), 1); // the posting's row and its zhistorie record
+    EXPECT_EQ(DateYYYYMMDD(r.stamp), DateYYYYMMDD(db.sql().query("select doucta from kexinfo")[0].asDate("doucta")));
 }
 
 } // namespace
