@@ -7,6 +7,7 @@ const std::vector<OptionSpec> kOptionSpecs = {
     {"version", false, false}, {"period", true, false}, {"centre", true, false},  {"only-month", false, false},
     {"tab", true, true},       {"commit", false, false}, {"password", true, false}, {"kind", true, false},
     {"number", true, false},   {"documents", true, false}, {"seed", true, false},
+    {"posting", true, false},  {"by-centre", false, false}, {"out", true, false},
 };
 
 const std::vector<Command>& AllCommands()
@@ -31,6 +32,10 @@ const std::vector<Command>& AllCommands()
          "replace the look-up tables and source documents by a generated demo company of N documents (defaults: "
          "200, seed 1, 04/2006)",
          {"documents", "seed", "period", "json"}, 0, DemoDataCommand},
+        {"print", "TEMPLATE (--posting N | --period MM/YYYY) [--by-centre] --out FILE.pdf [--json]",
+         "write a printout as PDF: d, d2, d2s (--by-centre: ordered by centre), ds, du, du1, f, f2 of committed "
+         "posting N, or the summary du1, du2 or ds2 of every uncancelled posting of a period",
+         {"posting", "period", "by-centre", "out", "json"}, 1, PrintCommand},
     };
     return commands;
 }

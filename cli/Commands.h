@@ -44,5 +44,6 @@ int LinesCommand(CommandContext& ctx);
 int CancelCommand(CommandContext& ctx);
 int UnmarkCommand(CommandContext& ctx);
 int DemoDataCommand(CommandContext& ctx);
+int PrintCommand(CommandContext& ctx);
 
 } // namespace kex::cli
