@@ -76,8 +76,10 @@ void TForm1::showPreview(const reports::Report& report)
     });
     // The command's wait cursor is not for the accountant reading the preview.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    if (openPreview) openPreview(dialog);
-    else dialog.exec();
+    if (openPreview)
+        openPreview(dialog);
+    else
+        dialog.exec();
     QApplication::restoreOverrideCursor();
     if (!failure.empty()) throw std::runtime_error(failure);
 }

@@ -23,8 +23,7 @@ const reports::PrintoutInfo& chosenPrintout(const std::string& name, bool period
     std::vector<const reports::PrintoutInfo*> known;
     for (const auto& info : reports::AllPrintouts())
         if (name == info.templateName || name + ".pts" == info.templateName) known.push_back(&info);
-    if (known.empty())
-        throw UsageError("Unknown template \"" + name + "\"; the templates are " + kTemplates + ".");
+    if (known.empty()) throw UsageError("Unknown template \"" + name + "\"; the templates are " + kTemplates + ".");
     std::string shortName = known.front()->templateName;
     shortName.resize(shortName.size() - 4); // without ".pts"
     if (byCentre && shortName != "d2s") throw UsageError("--by-centre goes only with the template d2s.");
@@ -32,8 +31,9 @@ const reports::PrintoutInfo& chosenPrintout(const std::string& name, bool period
         if (printsPeriod(*info) == period && byCentre == (info->printout == reports::Printout::O2StrDenik))
             return *info;
     if (period)
-        throw UsageError("The template " + shortName + " prints a posting: give --posting N (only du1, du2 and ds2 "
-                         "print a period).");
+        throw UsageError("The template " + shortName
+                         + " prints a posting: give --posting N (only du1, du2 and ds2 "
+                           "print a period).");
     throw UsageError("The template " + shortName + " prints a whole period: give --period MM/YYYY.");
 }
 
@@ -56,10 +56,9 @@ int PrintCommand(CommandContext& ctx)
     const auto posting = ctx.args.value("posting");
     const auto period = ctx.args.value("period");
     const auto out = ctx.args.value("out");
-    if (posting.has_value() == period.has_value())
-        throw UsageError("Give either --posting N or --period MM/YYYY.");
-    const reports::PrintoutInfo& info = chosenPrintout(ctx.args.positional()[1], period.has_value(),
-                                                       ctx.args.flag("by-centre"));
+    if (posting.has_value() == period.has_value()) throw UsageError("Give either --posting N or --period MM/YYYY.");
+    const reports::PrintoutInfo& info =
+        chosenPrintout(ctx.args.positional()[1], period.has_value(), ctx.args.flag("by-centre"));
     if (!out || out->empty()) throw UsageError("Name the PDF file with --out FILE.pdf.");
 
     std::size_t rows = 0;
@@ -89,8 +88,11 @@ int PrintCommand(CommandContext& ctx)
         session.returnToIdle();
     }
     if (ctx.json) {
-        ctx.out << nlohmann::json{{"template", info.templateName}, {"printout", info.caption}, {"rows", rows},
-                                  {"pages", pages}, {"file", *out}}
+        ctx.out << nlohmann::json{{"template", info.templateName},
+                                  {"printout", info.caption},
+                                  {"rows", rows},
+                                  {"pages", pages},
+                                  {"file", *out}}
                        .dump(2)
                 << '\n';
     } else {

@@ -51,7 +51,8 @@ std::string PostingSession::printHeading() const
         if (m_reviewed)
             return "Zaúčtování č. " + std::to_string(m_reviewed->cislo) + " (" + m_reviewed->soubor + ") ze dne "
                    + DisplayDateTime(m_reviewed->datum) + ", období " + m_reviewed->obdobi
-                   + centre(m_reviewed->stredisko) + (m_reviewed->cancelled() ? ", zrušeno " + m_reviewed->zrusenoX : "");
+                   + centre(m_reviewed->stredisko)
+                   + (m_reviewed->cancelled() ? ", zrušeno " + m_reviewed->zrusenoX : "");
         break;
     case AreaState::FoundDocument: return "Nalezený doklad " + m_foundKind + " " + m_foundNumber;
     case AreaState::Idle: break;
@@ -87,7 +88,8 @@ void PostingSession::print(reports::Printout printout, const ReportViewer& show)
     }
     // Both printouts of "d2s.pts" leave the view in writing order; "O2-stř,deník " orders it by
     // centre first, so that the template's subtotals come one per centre.
-    const bool byCentreTemplate = printout == reports::Printout::O2DenikStr || printout == reports::Printout::O2StrDenik;
+    const bool byCentreTemplate =
+        printout == reports::Printout::O2DenikStr || printout == reports::Printout::O2StrDenik;
     WritingOrderAfterwards restore(m_linesOrder, byCentreTemplate);
     if (*info.order && info.source == PrintSource::Lines) m_linesOrder = info.order;
 

@@ -70,8 +70,9 @@ std::string PeriodSummarySql(std::string_view obdobi, std::string_view grouping)
 {
     std::string forms;
     for (const std::string& form : PeriodForms(obdobi)) forms += (forms.empty() ? "" : ",") + TextLiteral(form);
-    return std::string(kSummarySelect) + "\nfrom kexcto\n where cislo = ANY \n (select cislo from kexinfo where obdobi IN ("
-           + forms + ") and zruseno < \"2002-02-02\")\n" + groupLine(grouping);
+    return std::string(kSummarySelect)
+           + "\nfrom kexcto\n where cislo = ANY \n (select cislo from kexinfo where obdobi IN (" + forms
+           + ") and zruseno < \"2002-02-02\")\n" + groupLine(grouping);
 }
 
 } // namespace kex::reports

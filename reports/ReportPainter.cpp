@@ -105,8 +105,7 @@ private:
         p.drawText(QRectF(0, y, m_width, small.height()), Qt::AlignLeft | Qt::AlignVCenter, qs(m_report.heading));
         y += small.height() * 1.4;
         p.setFont(m_bold);
-        for (std::size_t c = 0; c < m_x.size(); ++c)
-            cell(p, c, y, qs(m_report.layout.columns[c].caption), isRight(c));
+        for (std::size_t c = 0; c < m_x.size(); ++c) cell(p, c, y, qs(m_report.layout.columns[c].caption), isRight(c));
         y += m_row;
         p.drawLine(QPointF(0, y), QPointF(m_tableWidth, y));
         return y + m_row * 0.3;

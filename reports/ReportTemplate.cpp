@@ -112,10 +112,14 @@ private:
             fail("šířka " + inQuotes(width) + " není kladný počet milimetrů");
         if (parts.size() == 4) {
             const std::string& f = parts[3];
-            if (f == "amount") c.format = ColumnFormat::Amount;
-            else if (f == "date") c.format = ColumnFormat::Date;
-            else if (f == "right") c.format = ColumnFormat::RightText;
-            else if (f != "text") fail("neznámý formát " + inQuotes(f));
+            if (f == "amount")
+                c.format = ColumnFormat::Amount;
+            else if (f == "date")
+                c.format = ColumnFormat::Date;
+            else if (f == "right")
+                c.format = ColumnFormat::RightText;
+            else if (f != "text")
+                fail("neznámý formát " + inQuotes(f));
         }
         m_t.columns.push_back(std::move(c));
     }
@@ -145,7 +149,8 @@ ReportTemplate LoadTemplate(std::string_view name, const std::filesystem::path& 
         std::string text;
         if (std::filesystem::is_regular_file(file, ec) && in) text.assign(std::istreambuf_iterator<char>(in), {});
         if (!std::filesystem::is_regular_file(file, ec) || !in || in.bad())
-            throw TemplateError("Šablonu sestavy " + inQuotes(name) + " nelze přečíst ze souboru " + file.string() + ".");
+            throw TemplateError("Šablonu sestavy " + inQuotes(name) + " nelze přečíst ze souboru " + file.string()
+                                + ".");
         return ParseTemplate(name, text);
     }
     auto builtin = BuiltinTemplate(name);

@@ -38,9 +38,11 @@ TEST(PrintCommand, WritesThePdfOfAPostingOrAPeriodWithoutADisplay)
         std::string said;
         std::vector<std::string> printed; // fragments of one line of the PDF
     } cases[] = {
-        {"print d2s --posting 1 --by-centre", "d2s.pts (posting 1): 7 rows, 1 page written to",
+        {"print d2s --posting 1 --by-centre",
+         "d2s.pts (posting 1): 7 rows, 1 page written to",
          {"Celkem středisko 20", "1 000,50"}},
-        {"print du1.pts --period 4/2006", "du1.pts (period 04/2006): 5 rows, 1 page written to",
+        {"print du1.pts --period 4/2006",
+         "du1.pts (period 04/2006): 5 rows, 1 page written to",
          {"131100", "1 510,75"}},
         {"print f --posting 1", "f.pts (posting 1): 2 rows", {"Zemědělské družstvo Říčany", "2 420,00"}},
     };

@@ -37,8 +37,10 @@ protected:
     {
         reports::Report out;
         const ReportViewer keep = [&](const reports::Report& r) { out = r; };
-        if (period.empty()) session().print(printout, keep);
-        else session().printPeriod(printout, period, keep);
+        if (period.empty())
+            session().print(printout, keep);
+        else
+            session().printPeriod(printout, period, keep);
         return out;
     }
     void writeTemplate(const std::string& name, const std::string& text)
@@ -59,8 +61,10 @@ const Cells kByAccount = {"ucet", "md", "dal"};
 const std::vector<Cells> kWritingOrder = {{"1", "20"}, {"2", "20"}, {"3", "10"}, {"4", "10"},
                                           {"5", "10"}, {"6", "10"}, {"7", "10"}};
 // Posting 1 and posting 3 (stored as 4/2006); the cancelled posting 2 is left out.
-const std::vector<Cells> kAprilByAccount = {{"131100", "1510.75", "0"}, {"311000", "2420", "0"},
-                                            {"321000", "0", "1510.75"}, {"343000", "0", "420"},
+const std::vector<Cells> kAprilByAccount = {{"131100", "1510.75", "0"},
+                                            {"311000", "2420", "0"},
+                                            {"321000", "0", "1510.75"},
+                                            {"343000", "0", "420"},
                                             {"604000", "0", "2000"}};
 
 TEST_F(PrintoutsTest, EachCommandPrintsItsRowsInItsOrder)
@@ -74,30 +78,61 @@ TEST_F(PrintoutsTest, EachCommandPrintsItsRowsInItsOrder)
         {Printout::Opis, "", kLineKey, kWritingOrder},
         {Printout::Opis2, "", kLineKey, kWritingOrder},
         {Printout::O2DenikStr, "", kLineKey, kWritingOrder},
-        {Printout::O2StrDenik, "", kLineKey,
+        {Printout::O2StrDenik,
+         "",
+         kLineKey,
          {{"3", "10"}, {"4", "10"}, {"5", "10"}, {"6", "10"}, {"7", "10"}, {"1", "20"}, {"2", "20"}}},
-        {Printout::StredUcet, "", kSummary,
-         {{"10", "131100", "500.25", "0"}, {"10", "311000", "2420", "0"}, {"10", "321000", "0", "500.25"},
-          {"10", "343000", "0", "420"}, {"10", "604000", "0", "2000"}, {"20", "131100", "1000.5", "0"},
+        {Printout::StredUcet,
+         "",
+         kSummary,
+         {{"10", "131100", "500.25", "0"},
+          {"10", "311000", "2420", "0"},
+          {"10", "321000", "0", "500.25"},
+          {"10", "343000", "0", "420"},
+          {"10", "604000", "0", "2000"},
+          {"20", "131100", "1000.5", "0"},
           {"20", "321000", "0", "1000.5"}}},
-        {Printout::UcetStred, "", kSummary,
-         {{"10", "131100", "500.25", "0"}, {"20", "131100", "1000.5", "0"}, {"10", "311000", "2420", "0"},
-          {"10", "321000", "0", "500.25"}, {"20", "321000", "0", "1000.5"}, {"10", "343000", "0", "420"},
+        {Printout::UcetStred,
+         "",
+         kSummary,
+         {{"10", "131100", "500.25", "0"},
+          {"20", "131100", "1000.5", "0"},
+          {"10", "311000", "2420", "0"},
+          {"10", "321000", "0", "500.25"},
+          {"20", "321000", "0", "1000.5"},
+          {"10", "343000", "0", "420"},
           {"10", "604000", "0", "2000"}}},
-        {Printout::Ucet, "", kByAccount,
-         {{"131100", "1500.75", "0"}, {"311000", "2420", "0"}, {"321000", "0", "1500.75"}, {"343000", "0", "420"},
+        {Printout::Ucet,
+         "",
+         kByAccount,
+         {{"131100", "1500.75", "0"},
+          {"311000", "2420", "0"},
+          {"321000", "0", "1500.75"},
+          {"343000", "0", "420"},
           {"604000", "0", "2000"}}},
         {Printout::SaldoOpis, "", {"doklad", "castka"}, {{"201", "2420"}, {"101", "1000.5"}}},
         {Printout::SaldoOpis2, "", {"doklad", "castka"}, {{"201", "2420"}, {"101", "1000.5"}}},
         {Printout::PeriodUcet, "04/2006", kByAccount, kAprilByAccount},
         {Printout::PeriodUcet, "4/2006", kByAccount, kAprilByAccount},
-        {Printout::PeriodUcetStred, "04/2006", kSummary,
-         {{"10", "131100", "500.25", "0"}, {"20", "131100", "1010.5", "0"}, {"10", "311000", "2420", "0"},
-          {"10", "321000", "0", "500.25"}, {"20", "321000", "0", "1010.5"}, {"10", "343000", "0", "420"},
+        {Printout::PeriodUcetStred,
+         "04/2006",
+         kSummary,
+         {{"10", "131100", "500.25", "0"},
+          {"20", "131100", "1010.5", "0"},
+          {"10", "311000", "2420", "0"},
+          {"10", "321000", "0", "500.25"},
+          {"20", "321000", "0", "1010.5"},
+          {"10", "343000", "0", "420"},
           {"10", "604000", "0", "2000"}}},
-        {Printout::PeriodStredUcet, "4/2006", kSummary,
-         {{"10", "131100", "500.25", "0"}, {"10", "311000", "2420", "0"}, {"10", "321000", "0", "500.25"},
-          {"10", "343000", "0", "420"}, {"10", "604000", "0", "2000"}, {"20", "131100", "1010.5", "0"},
+        {Printout::PeriodStredUcet,
+         "4/2006",
+         kSummary,
+         {{"10", "131100", "500.25", "0"},
+          {"10", "311000", "2420", "0"},
+          {"10", "321000", "0", "500.25"},
+          {"10", "343000", "0", "420"},
+          {"10", "604000", "0", "2000"},
+          {"20", "131100", "1010.5", "0"},
           {"20", "321000", "0", "1010.5"}}},
         {Printout::PeriodStredUcet, "05/2006", kSummary, {{"10", "131100", "7", "0"}, {"10", "321000", "0", "7"}}},
         {Printout::PeriodUcet, "07/2006", kByAccount, {}},
@@ -141,7 +176,8 @@ TEST_F(PrintoutsTest, EveryTemplatePrintsItsRowsWithSubtotalsAndTotals)
         {Printout::SaldoOpis, "", "Opis saldokonta", "Částka", "Zaúčtování č. 1"},
         {Printout::SaldoOpis2, "", "Opis saldokonta 2", "DIČ", "Zaúčtování č. 1"},
         {Printout::PeriodUcet, "04/2006", "Souhrn podle účtů", "Účet", "Období 04/2006"},
-        {Printout::PeriodUcetStred, "4/2006", "Obraty MD a DAL za období: účet, středisko", "Středisko", "Období 4/2006"},
+        {Printout::PeriodUcetStred, "4/2006", "Obraty MD a DAL za období: účet, středisko", "Středisko",
+         "Období 4/2006"},
         {Printout::PeriodStredUcet, "04/2006", "Obraty MD a DAL za období: středisko, účet", "Účet", "Období 04/2006"},
         {Printout::PeriodStredUcet, "07/2006", "Obraty MD a DAL za období: středisko, účet", "Účet", "Období 07/2006"},
     };
@@ -229,14 +265,17 @@ TEST_F(PrintoutsTest, ATemplateThatCannotBeUsedIsNamedOnceAndNothingPrints)
         {Printout::O2StrDenik, "d2s.pts", "title: Opis\ncolumn: stredisko Středisko 20\n",
          "Šablona sestavy „d2s.pts“ je chybná (řádek 2"},
         {Printout::Opis, "d.pts", nullptr, "Šablonu sestavy „d.pts“ nelze přečíst"},
-        {Printout::StredUcet, "ds.pts", "title: Souhrn\ncolumn: nosuch | X | 10\n", "„ds.pts“ je chybná (pole „nosuch“"},
+        {Printout::StredUcet, "ds.pts", "title: Souhrn\ncolumn: nosuch | X | 10\n",
+         "„ds.pts“ je chybná (pole „nosuch“"},
         {Printout::PeriodUcetStred, "du2.pts", "", "Šablona sestavy „du2.pts“ je chybná (chybí nadpis"},
     };
     review(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        if (c.text) writeTemplate(c.file, c.text);
-        else std::filesystem::create_directories(dir.program() / "reports" / c.file);
+        if (c.text)
+            writeTemplate(c.file, c.text);
+        else
+            std::filesystem::create_directories(dir.program() / "reports" / c.file);
         prompter.shown.clear();
         bool shown = false;
         const ReportViewer show = [&](const reports::Report&) { shown = true; };

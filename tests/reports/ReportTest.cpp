@@ -53,8 +53,8 @@ TEST(ReportTest, AmountsPrintWithBlanksBetweenThousandsAndTwoDecimals)
     struct Case {
         double amount;
         const char* text;
-    } cases[] = {{0, "0,00"},          {-0.004, "0,00"},         {0.1 + 0.2, "0,30"},
-                 {100, "100,00"},      {1234.5, "1 234,50"},     {-1234567.891, "-1 234 567,89"},
+    } cases[] = {{0, "0,00"},           {-0.004, "0,00"},          {0.1 + 0.2, "0,30"},
+                 {100, "100,00"},       {1234.5, "1 234,50"},      {-1234567.891, "-1 234 567,89"},
                  {1e6, "1 000 000,00"}, {999999.99, "999 999,99"}, {-0.5, "-0,50"}};
     for (const auto& c : cases) EXPECT_EQ(FormatAmount(c.amount), c.text) << c.amount;
 }
@@ -158,7 +158,8 @@ TEST(ReportTest, EveryPageCarriesItsHeaderAndTheRowsRunOnInOrder)
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 150; ++i)
         rows.push_back({i <= 100 ? "10" : "20", "A" + std::to_string(1000 + i), std::to_string(i), "0"});
-    Report report{ParseTemplate("t.pts", kCentreTemplate), "Období 04/2006", table({"stredisko", "ucet", "md", "dal"}, rows)};
+    Report report{ParseTemplate("t.pts", kCentreTemplate), "Období 04/2006",
+                  table({"stredisko", "ucet", "md", "dal"}, rows)};
     test::ProgramDir dir;
     const auto pdf = dir.root() / "long.pdf";
     const int pages = WritePdf(report, pdf);
