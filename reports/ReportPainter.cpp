@@ -52,7 +52,9 @@ public:
         m_text = reportFont(7.5, false);
         m_bold = reportFont(7.5, true);
         m_small = reportFont(8, false);
-        const QFontMetricsF text(m_text, &device);
+        m_textMetrics = QFontMetricsF(m_text, &device);
+        m_boldMetrics = QFontMetricsF(m_bold, &device);
+        const QFontMetricsF& text = m_textMetrics;
         m_row = text.height() * 1.25;
         m_pad = 0.8 * m_mm;
 
@@ -105,7 +107,7 @@ private:
         p.drawText(QRectF(0, y, m_width, small.height()), Qt::AlignLeft | Qt::AlignVCenter, qs(m_report.heading));
         y += small.height() * 1.4;
         p.setFont(m_bold);
-        for (std::size_t c = 0; c < m_x.size(); ++c) cell(p, c, y, qs(m_report.layout.columns[c].caption), isRight(c));
+        for (std::size_t c = 0; c < m_x.size(); ++c) cell(p, m_boldMetrics, c, y, qs(m_report.layout.columns[c].caption), isRight(c));
         y += m_row;
         p.drawLine(QPointF(0, y), QPointF(m_tableWidth, y));
         return y + m_row * 0.3;
@@ -117,11 +119,19 @@ private:
         return f == ColumnFormat::Amount || f == ColumnFormat::RightText;
     }
 
-    void cell(QPainter& p, std::size_t c, double y, const QString& text, bool right)
+    // Text placed at its baseline: the fast way to draw, as rows are drawn by the ten thousand.
+    // A text wider than its column is cut with an ellipsis.
+    void cell(QPainter& p, const QFontMetricsF& fm, std::size_t c, double y, const QString& text, bool right)
     {
-        const QRectF box(m_x[c] + m_pad, y, std::max(0.0, m_w[c] - 2 * m_pad), m_row);
-        const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(box.width()));
-        p.drawText(box, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+        const double width = std::max(0.0, m_w[c] - 2 * m_pad);
+        QString shown = text;
+        double advance = fm.horizontalAdvance(text);
+        if (advance > width) {
+            shown = fm.elidedText(text, Qt::ElideRight, width);
+            advance = fm.horizontalAdvance(shown);
+        }
+        const double x = m_x[c] + m_pad + (right ? width - advance : 0);
+        p.drawText(QPointF(x, y + (m_row + fm.ascent() - fm.descent()) / 2), shown);
     }
 
     void line(QPainter& p, const PrintLine& l, double y)
@@ -129,7 +139,7 @@ private:
         if (l.kind == LineKind::Row) {
             p.setFont(m_text);
             for (std::size_t c = 0; c < l.cells.size(); ++c)
-                if (!l.cells[c].empty()) cell(p, c, y, qs(l.cells[c]), isRight(c));
+                if (!l.cells[c].empty()) cell(p, m_textMetrics, c, y, qs(l.cells[c]), isRight(c));
             return;
         }
         // A subtotal or total: its caption over the columns before its first amount, a rule above.
@@ -142,7 +152,7 @@ private:
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(qs(l.label), Qt::ElideRight, static_cast<int>(box.width())));
         for (std::size_t c = first; c < l.cells.size(); ++c)
-            if (!l.cells[c].empty()) cell(p, c, y, qs(l.cells[c]), true);
+            if (!l.cells[c].empty()) cell(p, m_boldMetrics, c, y, qs(l.cells[c]), true);
     }
 
     const Report& m_report;
@@ -150,6 +160,7 @@ private:
     double m_mm = 1, m_width = 0, m_height = 0, m_row = 0, m_pad = 0, m_headerHeight = 0, m_tableWidth = 0;
     int m_perPage = 1;
     QFont m_title, m_text, m_bold, m_small;
+    QFontMetricsF m_textMetrics{QFont()}, m_boldMetrics{QFont()};
     std::vector<double> m_x, m_w;
 };
 
