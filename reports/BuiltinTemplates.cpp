@@ -17,25 +17,25 @@ title: Opis zaúčtování
 page: portrait
 column: id2 | Ř. | 11 | right
 column: denik | Deník | 11
-column: doklad | Doklad | 18
+column: doklad | Doklad | 21
 column: ucet | Účet | 15
 column: stredisko | Stř. | 12
-column: symbol | Symbol | 18
+column: symbol | Symbol | 21
 column: md | MD | 26 | amount
 column: dal | DAL | 26 | amount
-column: text | Text | 49
+column: text | Text | 43
 total: md dal
 )"},
         {"d2.pts", R"(# The journal lines with their partners, dates and VAT, in the order of the view.
 title: Opis zaúčtování 2
 page: landscape
-column: denik | Deník | 10
-column: doklad | Doklad | 17
-column: pdoklad | Pár. doklad | 17
+column: denik | Deník | 12
+column: doklad | Doklad | 20
+column: pdoklad | Pár. doklad | 19
 column: ucet | Účet | 14
 column: v343 | DPH | 9
 column: stredisko | Středisko | 19
-column: symbol | Symbol | 17
+column: symbol | Symbol | 20
 column: datzdp | DUZP | 17 | date
 column: ico | IČO | 17
 column: md | MD | 25 | amount
@@ -49,12 +49,12 @@ total: md dal
 title: Opis zaúčtování podle středisek
 page: landscape
 column: stredisko | Středisko | 19
-column: denik | Deník | 10
-column: doklad | Doklad | 17
-column: pdoklad | Pár. doklad | 17
+column: denik | Deník | 12
+column: doklad | Doklad | 20
+column: pdoklad | Pár. doklad | 19
 column: ucet | Účet | 14
 column: v343 | DPH | 9
-column: symbol | Symbol | 17
+column: symbol | Symbol | 20
 column: datzdp | DUZP | 17 | date
 column: ico | IČO | 17
 column: md | MD | 25 | amount
@@ -117,12 +117,12 @@ total: md dal
 title: Opis saldokonta
 page: portrait
 column: denik | Deník | 11
-column: doklad | Doklad | 18
-column: symbol | Symbol | 18
+column: doklad | Doklad | 21
+column: symbol | Symbol | 21
 column: ucet | Účet | 15
 column: stredisko | Stř. | 12
 column: ico | IČO | 18
-column: nazevpodni | Partner | 46
+column: nazevpodni | Partner | 40
 column: datspl | Splatnost | 20 | date
 column: castka | Částka | 28 | amount
 total: castka
@@ -130,10 +130,10 @@ total: castka
         {"f2.pts", R"(# The open-item records with their partners, dates and rounding.
 title: Opis saldokonta 2
 page: landscape
-column: denik | Deník | 10
-column: doklad | Doklad | 17
-column: pdoklad | Pár. doklad | 17
-column: symbol | Symbol | 17
+column: denik | Deník | 12
+column: doklad | Doklad | 20
+column: pdoklad | Pár. doklad | 19
+column: symbol | Symbol | 20
 column: ucet | Účet | 14
 column: ico | IČO | 17
 column: dic | DIČ | 22
