@@ -46,4 +46,7 @@ int UnmarkCommand(CommandContext& ctx);
 int DemoDataCommand(CommandContext& ctx);
 int PrintCommand(CommandContext& ctx);
 
+// A posting number as typed: a positive whole number, else UsageError.
+int ParsePostingNumber(const std::string& text);
+
 } // namespace kex::cli

@@ -37,17 +37,6 @@ const reports::PrintoutInfo& chosenPrintout(const std::string& name, bool period
     throw UsageError("The template " + shortName + " prints a whole period: give --period MM/YYYY.");
 }
 
-int positiveNumber(const std::string& text)
-{
-    try {
-        std::size_t used = 0;
-        int n = std::stoi(text, &used);
-        if (used == text.size() && n > 0) return n;
-    } catch (const std::exception&) {
-    }
-    throw UsageError("The posting number must be a positive whole number, not \"" + text + "\".");
-}
-
 } // namespace
 
 int PrintCommand(CommandContext& ctx)
@@ -74,7 +63,7 @@ int PrintCommand(CommandContext& ctx)
         covers = "period " + p.month + "/" + p.year;
         session.printPeriod(info.printout, p.month + "/" + p.year, write);
     } else {
-        const int number = positiveNumber(*posting);
+        const int number = ParsePostingNumber(*posting);
         auto row = session.postingByNumber(number);
         if (!row) throw Refused("There is no posting number " + std::to_string(number) + ".");
         covers = "posting " + std::to_string(number);
