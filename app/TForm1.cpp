@@ -142,17 +142,19 @@ void TForm1::buildWindow()
     }
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QTableView::doubleClicked, this, &TForm1::DBGrid1DblClick);
-    connect(m_list, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Setřídit podle sloupce"), this, &TForm1::Setridit1Click);
-        QMenu* opis = menu.addMenu(QStringLiteral("Opis MD, Dal za ÚO"));
-        for (const char* item : {"Účet celkem", "Účet, středisko", "Středisko, účet"})
-            opis->addAction(QString::fromUtf8(item), this, &TForm1::Opisucet1Click);
-        for (const char* item : {"FILTR - vybrat podle filtru", "FILTR - přidat =", "FILTR - zobrazit filtr",
-                                 "FILTR - smazat celý filtr", "FILTR - smazat poslední"})
-            menu.addAction(QString::fromUtf8(item)); // no action
-        menu.exec(m_list->viewport()->mapToGlobal(at));
-    });
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("listMenu"));
+    m_listMenu->addAction(QStringLiteral("Setřídit podle sloupce"), this, &TForm1::Setridit1Click);
+    QMenu* opis = m_listMenu->addMenu(QStringLiteral("Opis MD, Dal za ÚO"));
+    for (auto printout : {reports::Printout::PeriodUcet, reports::Printout::PeriodUcetStred,
+                          reports::Printout::PeriodStredUcet})
+        opis->addAction(QString::fromUtf8(reports::PrintoutInfoOf(printout).caption), this,
+                        [this, printout] { printPeriod(printout); });
+    for (const char* item : {"FILTR - vybrat podle filtru", "FILTR - přidat =", "FILTR - zobrazit filtr",
+                             "FILTR - smazat celý filtr", "FILTR - smazat poslední"})
+        m_listMenu->addAction(QString::fromUtf8(item)); // no action
+    connect(m_list, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_listMenu->exec(m_list->viewport()->mapToGlobal(at)); });
 
     auto* upper = new QWidget;
     auto* upperLayout = new QVBoxLayout(upper);

@@ -8,15 +8,20 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/PostingSession.h"
 #include "engine/Tabs.h"
+#include "reports/Printouts.h"
 
 class QAction;
 class QLabel;
 class QMenu;
+class QPrintPreviewDialog;
 class QPushButton;
 class QSettings;
 class QSplitter;
@@ -63,6 +68,12 @@ public:
     void backTab(Tab tab);
     void selectAllTab(Tab tab);
     void showFoundDocument(const std::string& kind, const std::string& number);
+    // A printout of "Účto" or "Saldo", or a period summary for the posting list's current row,
+    // shown in the print preview.
+    void printOut(reports::Printout printout);
+    void printPeriod(reports::Printout printout);
+    // How the print preview is opened: modally by default; a test puts its own here.
+    std::function<void(QPrintPreviewDialog&)> openPreview;
 
     TFobdobi* periodDialog() const { return m_periodDialog; }
     QTableView* postingList() const;
@@ -76,6 +87,7 @@ public:
     QSplitter* splitter() const { return m_splitter; }
     QMenu* mainMenu() const { return m_mainMenu; }
     QMenu* userMenu() const { return m_userMenu; }
+    QMenu* listMenu() const { return m_listMenu; }
     PostingSession& posting();
 
 public slots:
@@ -104,7 +116,6 @@ public slots:
     // The posting list and its context menu.
     void UdelejSQL();
     void Setridit1Click();
-    void Opisucet1Click();
     void DBGrid1DblClick(const QModelIndex& index);
     // The control panel.
     void AktualizovatClick();
@@ -138,6 +149,9 @@ private:
     QWidget* buildPostingArea();
     QWidget* buildTabPage(Tab tab);
     void showNotBuilt(const QString& command);
+    QWidget* buildPrintPage(QWidget* grid, std::initializer_list<reports::Printout> printouts);
+    void showPreview(const reports::Report& report);
+    void applyPrintState();
     // Runs one command: wait cursor, and the engine's failures shown as the window shows them.
     bool run(const std::function<void()>& work);
     void endProgram();
@@ -164,6 +178,8 @@ private:
 
     QMenu* m_mainMenu = nullptr;
     QMenu* m_userMenu = nullptr;
+    QMenu* m_listMenu = nullptr;
+    std::vector<std::pair<reports::Printout, QPushButton*>> m_printButtons;
     QAction* m_exportAction = nullptr;
     QLabel* m_storedLabel = nullptr;
     QLabel* m_labelBezStr = nullptr;

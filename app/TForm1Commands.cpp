@@ -58,7 +58,6 @@ void TForm1::UzavreniUO1Click() { showNotBuilt(QStringLiteral("Uzavření ÚO (m
 void TForm1::Nastaveniprogramu1Click() { showNotBuilt(QStringLiteral("Nastavení programu")); }
 void TForm1::Kontrolanoveverze1Click() { showNotBuilt(QStringLiteral("Kontrola nové verze")); }
 void TForm1::Oprogramu1Click() { showNotBuilt(QStringLiteral("O programu")); }
-void TForm1::Opisucet1Click() { showNotBuilt(QStringLiteral("Opis MD, Dal za ÚO")); }
 
 void TForm1::Cisti1Click()
 {

@@ -82,8 +82,13 @@ QWidget* TForm1::buildPostingArea()
     m_linesGrid->setObjectName(QStringLiteral("gridUcto"));
     m_recordsGrid = new TabGrid;
     m_recordsGrid->setObjectName(QStringLiteral("gridSaldo"));
-    m_tabs->addTab(m_linesGrid, QStringLiteral("  Účto  "));
-    m_tabs->addTab(m_recordsGrid, QStringLiteral("  Saldo  "));
+    using reports::Printout;
+    m_tabs->addTab(buildPrintPage(m_linesGrid, {Printout::Opis, Printout::Opis2, Printout::O2DenikStr,
+                                                Printout::O2StrDenik, Printout::StredUcet, Printout::UcetStred,
+                                                Printout::Ucet}),
+                   QStringLiteral("  Účto  "));
+    m_tabs->addTab(buildPrintPage(m_recordsGrid, {Printout::SaldoOpis, Printout::SaldoOpis2}),
+                   QStringLiteral("  Saldo  "));
 
     auto* layout = new QVBoxLayout(m_area);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -162,6 +167,8 @@ void TForm1::applyState()
             m_tabs->setTabVisible(tabIndex(info.tab), posting().tabVisible(info.tab));
     }
 
+    applyPrintState();
+
     const int total = std::max(m_splitter->height(), kSessionSplitter + 100);
     if (idle) {
         m_area->hide();
@@ -232,7 +239,7 @@ void TForm1::reviewPosting(int row)
             p.grid->showList(nullptr);
         }
         openWorkingGrids();
-        m_tabs->setCurrentWidget(m_linesGrid);
+        m_tabs->setCurrentWidget(m_linesGrid->parentWidget());
         ReviewedPostingNo = reviewed.cislo;
     });
     applyState();

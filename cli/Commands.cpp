@@ -8,6 +8,7 @@ const std::vector<OptionSpec> kOptionSpecs = {
     {"tab", true, true},       {"commit", false, false}, {"password", true, false}, {"kind", true, false},
     {"number", true, false},   {"documents", true, false}, {"seed", true, false},
     {"again", false, false},
+    {"posting", true, false},  {"by-centre", false, false}, {"out", true, false},
 };
 
 const std::vector<Command>& AllCommands()
@@ -36,6 +37,10 @@ const std::vector<Command>& AllCommands()
          "write posting N's export files and hand it to the accounting system of TypUcto (--again: also when it was "
          "exported before)",
          {"again", "json"}, 1, ExportCommand},
+        {"print", "TEMPLATE (--posting N | --period MM/YYYY) [--by-centre] --out FILE.pdf [--json]",
+         "write a printout as PDF: d, d2, d2s (--by-centre: ordered by centre), ds, du, du1, f, f2 of committed "
+         "posting N, or the summary du1, du2 or ds2 of every uncancelled posting of a period",
+         {"posting", "period", "by-centre", "out", "json"}, 1, PrintCommand},
     };
     return commands;
 }

@@ -52,5 +52,9 @@ int ExportCommand(CommandContext& ctx);
 int postingNumber(const CommandContext& ctx);
 // The posting of that number in the posting list (Refused when there is none).
 PostingRow findPosting(PostingSession& posting, int number);
+int PrintCommand(CommandContext& ctx);
+
+// A posting number as typed: a positive whole number, else UsageError.
+int ParsePostingNumber(const std::string& text);
 
 } // namespace kex::cli

@@ -21,14 +21,7 @@ const std::vector<std::string> kRecordColumns = {"denik", "doklad", "ucet", "str
 int postingNumber(const CommandContext& ctx)
 {
     if (ctx.args.positional().size() < 2) throw UsageError("Name the posting by its number, such as: kexc review 1.");
-    const std::string& text = ctx.args.positional()[1];
-    try {
-        std::size_t used = 0;
-        int n = std::stoi(text, &used);
-        if (used == text.size() && n > 0) return n;
-    } catch (const std::exception&) {
-    }
-    throw UsageError("The posting number must be a positive whole number, not \"" + text + "\".");
+    return ParsePostingNumber(ctx.args.positional()[1]);
 }
 
 PostingRow findPosting(PostingSession& posting, int number)
@@ -64,6 +57,17 @@ void printWorkingTables(CommandContext& ctx, PostingSession& posting, nlohmann::
 }
 
 } // namespace
+
+int ParsePostingNumber(const std::string& text)
+{
+    try {
+        std::size_t used = 0;
+        int n = std::stoi(text, &used);
+        if (used == text.size() && n > 0) return n;
+    } catch (const std::exception&) {
+    }
+    throw UsageError("The posting number must be a positive whole number, not \"" + text + "\".");
+}
 
 int ListCommand(CommandContext& ctx)
 {

@@ -4,6 +4,7 @@
 // unmark of a found document. Every menu command and button of the posting area is one method;
 // questions and messages go through the Prompter.
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,12 +16,18 @@
 #include "core/RuleContext.h"
 #include "core/SessionState.h"
 #include "engine/Tabs.h"
+#include "reports/Printouts.h"
+#include "reports/Report.h"
 
 namespace kex {
 
 class Workstation;
 
 enum class AreaState { Idle, SessionOpen, Review, FoundDocument };
+
+// What shows a printout once the engine has its rows and template: the print preview of the
+// window, the PDF file of the command line.
+using ReportViewer = std::function<void(const reports::Report&)>;
 
 struct TabPostResult {
     Tab tab;
@@ -126,6 +133,26 @@ public:
     db::Result workingLines();
     db::Result workingRecords();
 
+    // The printouts of "Účto" and "Saldo" (Printing.cpp): the rows of `printout` from the working
+    // tables and its template, handed to `show`. "O2-stř,deník " orders the journal-line view by
+    // centre while it prints; it and "O2-deník,stř. " leave the view ordered by "id2" afterwards,
+    // also when something fails. A template that is missing or malformed is named in one message
+    // and nothing is shown (Refused, already shown). Refused when the posting area shows nothing
+    // to print.
+    void print(reports::Printout printout, const ReportViewer& show);
+    // A period summary of the posting list's context menu for `obdobi` as the selected posting's
+    // header holds it; it reads the journal, so it runs in any state of the posting area.
+    void printPeriod(reports::Printout printout, const std::string& obdobi, const ReportViewer& show);
+    // Whether `printout` can run now; the window enables its buttons by it.
+    bool printable(reports::Printout printout) const;
+    // Whether the working open-item records belong to what the posting area shows. A find
+    // rebuilds only the journal lines, so after it they still hold another posting's records:
+    // "Saldo" shows nothing then and its printouts are disabled.
+    bool recordsShown() const { return m_state == AreaState::SessionOpen || m_state == AreaState::Review; }
+    // The order of the journal-line view ("id2", the order the rules wrote in, unless a printout
+    // has just changed it).
+    const std::string& linesOrder() const { return m_linesOrder; }
+
     // Passwords of cancel and unmark; kex.ini [Hesla] may replace them.
     std::string cancelPassword() const;
     std::string unmarkPassword() const;
@@ -141,6 +168,8 @@ private:
     void acquireWorkingTables();
     void releaseWorkingTables();
     RuleContext ruleContext(Tab tab);
+    std::string printHeading() const;
+    reports::Report prepareReport(const reports::PrintoutInfo& info, const std::string& sql, std::string heading);
 
     Workstation& m_ws;
     AreaState m_state = AreaState::Idle;
@@ -155,6 +184,7 @@ private:
     bool m_holdsWorkingTables = false;
     std::optional<PostingRow> m_reviewed;
     std::string m_foundKind, m_foundNumber;
+    std::string m_linesOrder = reports::kWritingOrder;
 };
 
 } // namespace kex

@@ -83,10 +83,10 @@ void PostingSession::review(const PostingRow& posting)
 
 db::Result PostingSession::workingLines()
 {
-    return m_ws.connection().query("select * from kexcdotmp order by id2");
+    return m_ws.connection().query(reports::LinesSql(m_linesOrder));
 }
 
-db::Result PostingSession::workingRecords() { return m_ws.connection().query("select * from kexcfatmp"); }
+db::Result PostingSession::workingRecords() { return m_ws.connection().query(reports::RecordsSql()); }
 
 std::string PostingSession::cancelPassword() const { return ProgramSetting(m_ws.programDir(), "Hesla", "Zrusit", "KlidneSmazeme"); }
 

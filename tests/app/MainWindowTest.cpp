@@ -128,7 +128,7 @@ private slots:
         QTest::mouseClick(w.postingList()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::mouseDClick(w.postingList()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QCOMPARE(w.posting().areaState(), AreaState::Review);
-        QCOMPARE(w.tabs()->currentWidget(), static_cast<QWidget*>(w.linesGrid()));
+        QCOMPARE(w.tabs()->currentWidget(), w.linesGrid()->parentWidget()); // "Účto"
         QCOMPARE(w.linesGrid()->model()->rowCount(),
                  static_cast<int>(fx.db.sql().query("select count(*) as n from kexcto")[0].asInt("n")));
         QVERIFY(button(w, "Zrusit")->isEnabled());

@@ -13,6 +13,7 @@ std::unique_ptr<QObject> MakeDialogsTest();
 std::unique_ptr<QObject> MakeMainWindowTest();
 std::unique_ptr<QObject> MakeLayoutsTest();
 std::unique_ptr<QObject> MakeSecondStartTest();
+std::unique_ptr<QObject> MakePrintoutsTest();
 
 int main(int argc, char** argv)
 {
@@ -22,9 +23,10 @@ int main(int argc, char** argv)
         {"MainWindow", MakeMainWindowTest},
         {"Layouts", MakeLayoutsTest},
         {"SecondStart", MakeSecondStartTest},
+        {"Printouts", MakePrintoutsTest},
     };
     if (argc < 2 || !classes.count(argv[1])) {
-        std::cerr << "Usage: kexuitests Dialogs|MainWindow|Layouts|SecondStart [Qt Test options]\n";
+        std::cerr << "Usage: kexuitests Dialogs|MainWindow|Layouts|SecondStart|Printouts [Qt Test options]\n";
         return 2;
     }
     std::unique_ptr<QObject> test = classes.at(argv[1])();
