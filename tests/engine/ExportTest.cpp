@@ -366,6 +366,7 @@ TEST_F(ExportTest, NavisionFailingAfterFillingLeavesNothingAndARetryWorks)
 {
     typUcto("Navision");
     posting(7, "04/2006");
+    db.sql().execute("update kexcto set cislo = 7"); // the posting's lines carry its number
     auto interfaceRows = [&] {
         long long n = 0;
         for (const char* table : {"znakup", "zprodej", "zvnitro", "zdoprava", "zhistorie"})
