@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/PeriodClosing.h"
 #include "values/DateTime.h"
@@ -45,7 +46,10 @@ TFuo::TFuo(QWidget* parent, PeriodClosing& closing) : EngineDialog(parent), m_cl
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the caption in the window's title bar.
+    m_month->setMinimumWidth(56);
+    m_year->setMinimumWidth(80);
+    setFixedSize(std::max(280, sizeHint().width()), sizeHint().height());
 }
 
 void TFuo::suiButton1Click()
