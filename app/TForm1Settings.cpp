@@ -19,6 +19,20 @@
 
 namespace kex::ui {
 
+namespace {
+
+// Creates the dialog inside the command's error handling (its reading can fail as any command
+// can), shows it, then hands on a failure that closed it. False when it did not open.
+template <typename Dialog, typename Run, typename... Args> bool showDialog(Run run, QWidget* parent, Args&... args)
+{
+    std::unique_ptr<Dialog> dialog;
+    if (!run([&] { dialog = std::make_unique<Dialog>(parent, args...); })) return false;
+    dialog->exec();
+    return run([&] { dialog->rethrowFailure(); });
+}
+
+} // namespace
+
 void TForm1::Implicitnty1Click()
 {
     SettingsEditor editor(m_ws);
@@ -36,11 +50,7 @@ void TForm1::Implicitnty1Click()
 void TForm1::Uzavenmsce1Click()
 {
     PeriodClosing closing(m_ws);
-    std::unique_ptr<TFuo> dialog;
-    if (run([&] { dialog = std::make_unique<TFuo>(this, closing); })) {
-        dialog->exec();
-        run([&] { dialog->rethrowFailure(); });
-    }
+    showDialog<TFuo>([this](const auto& work) { return run(work); }, this, closing);
     // However the dialog closed, the label shows what is stored now.
     run([this] { m_closedPeriod->setText(qs(m_ws.closedPeriod())); });
 }
@@ -48,19 +58,13 @@ void TForm1::Uzavenmsce1Click()
 void TForm1::Stedisko1Click()
 {
     SuiteDefinitions definitions(m_ws);
-    std::unique_ptr<TFstrnapc> dialog;
-    if (!run([&] { dialog = std::make_unique<TFstrnapc>(this, definitions); })) return;
-    dialog->exec();
-    run([&] { dialog->rethrowFailure(); });
+    showDialog<TFstrnapc>([this](const auto& work) { return run(work); }, this, definitions);
 }
 
 void TForm1::Tervandefinice1Click()
 {
     SuiteDefinitions definitions(m_ws);
-    std::unique_ptr<TFdtervan> dialog;
-    if (!run([&] { dialog = std::make_unique<TFdtervan>(this, definitions); })) return;
-    dialog->exec();
-    run([&] { dialog->rethrowFailure(); });
+    showDialog<TFdtervan>([this](const auto& work) { return run(work); }, this, definitions);
 }
 
 void TForm1::Vykony1Click()
