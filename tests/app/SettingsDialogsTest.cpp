@@ -1,10 +1,12 @@
 // The settings dialogs against a real database: implicit accounts, the closed period, centres,
 // invoice-header corrections, the outputs table and the workstation form.
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -342,16 +344,34 @@ private slots:
         QCOMPARE(m->rowCount(), 2);
     }
 
-    void outputsTableThatCannotBeOpenedIsOneSentenceAndNoDialog()
+    void menuCommandsOpenTheirDialogsAndAMissingOutputsTableIsOneSentence()
     {
         Engine f;
         KEX_REQUIRE_DB(f);
         TForm1& window = f.start();
-        DialogAnswerer answerer;
-        window.Vykony1Click();
-        QCOMPARE(answerer.seen.size(), 1);
-        QVERIFY(answerer.seen[0].startsWith(QStringLiteral("dotaz: ")));
-        QVERIFY(answerer.seen[0].contains(QStringLiteral("vykony.dbf")));
+        DialogAnswerer answerer; // every dialog closed without saving
+        const struct {
+            const char* menu;
+            const char* item;
+            const char* seen;
+        } commands[] = {
+            {"Uzivatel", "Střediska", "TFstrnapc: Definice středisek"},
+            {"Uzivatel", "Implicitní účty", "TFimplic: Nastavení zaúčtování"},
+            {"Uzivatel", "Výkony", "vykony.dbf"},
+            {"Uzivatel", "Tervan - definice", "TFdtervan: Tervan - definice"},
+            {"Uzivatel", "Uzavření ÚO (měsíce)", "TFuo:  Uzavřené  Účetní období"},
+            {"Servis", "Nastavení programu", "TFmozno: Tervan05 - servis"},
+        };
+        for (const auto& c : commands) {
+            answerer.seen.clear();
+            QAction* item = nullptr;
+            for (QAction* a : window.findChild<QMenu*>(QLatin1String(c.menu))->actions())
+                if (a->text() == QString::fromUtf8(c.item)) item = a;
+            QVERIFY(item);
+            item->trigger();
+            QCOMPARE(answerer.seen.size(), 1); // its dialog alone; no "not available" message
+            QVERIFY2(answerer.seen[0].contains(QString::fromUtf8(c.seen)), qPrintable(answerer.seen[0]));
+        }
     }
 
     void workstationFormKeepsItsValuesAndHeights()
