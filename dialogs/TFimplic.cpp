@@ -21,15 +21,9 @@
 
 namespace kex::ui {
 
-namespace {
-
-constexpr int kJournalRows = 15;
-constexpr int kAccountChars = 8;
-constexpr int kCodeChars = 4;
-
 // One line of a settings block. Columns of its grid: label or check box, field, static hint, and
 // the VAT-code column(s) or a check box beside the field.
-struct Line {
+struct TFimplic::Line {
     enum Kind { Edit, Check, CheckThenEdit, EditThenCheck, Heading } kind;
     const char* label;                  // caption of the label or of the check box
     const char* key = nullptr;          // the edit field's key
@@ -41,75 +35,82 @@ struct Line {
     const char* tip = nullptr;          // its tooltip
 };
 
+namespace {
+
+constexpr int kJournalRows = 15;
+constexpr int kAccountChars = 8;
+constexpr int kCodeChars = 4;
+
 // Customers and sales VAT, then suppliers and goods in transit (the left column of the first tab).
-const Line kCustomers[] = {
-    {Line::Edit, "Odběratel", "A311"},
-    {Line::Edit, "Vývoz", "A311ex"},
-    {Line::Check, "Účty z adresáře A1", nullptr, nullptr, nullptr, nullptr, "U311zADR"},
-    {Line::Edit, "Odběratel účtenka", "A311uc", "xxx"},
-    {Line::Check, "Sčítat 311, 321", nullptr, nullptr, nullptr, nullptr, "sou311321"},
-    {Line::Heading, "Kod DPH"},
-    {Line::Edit, "DPH n VU", "A343nVU", nullptr, "KODnVU"},
-    {Line::Edit, "DPH v VU", "A343vVU", nullptr, "KODvVU"},
-    {Line::Edit, "DPH n VN", "A343nVN", nullptr, "KODnVN"},
-    {Line::Edit, "DPH v VN", "A343vVN", nullptr, "KODvVN"},
-    {Line::Edit, "DPH 0 VN", "A3430VN", nullptr, "KOD0VN"},
-    {Line::Heading, "Zboží", nullptr, "Práce"},
-    {Line::Edit, "DPH E VN", "A343eVN", nullptr, "KODeVN", "KODeVNprace"},
-    {Line::Edit, "Zaok. FA", "A548VN"},
-    {Line::Edit, "DPH E3z VN", "A343e3VN", nullptr, "KODe3VN", "KODe3VNprace"},
-    {Line::Edit, "Dodavatel", "A321"},
-    {Line::Check, "Účty z adresáře A2", nullptr, nullptr, nullptr, nullptr, "U321zADR"},
-    {Line::Edit, "DPH n VL", "A343nVL", nullptr, "KODnVL"},
-    {Line::Edit, "DPH v VL", "A343vVL", nullptr, "KODvVL"},
-    {Line::Edit, "Zaok. VL", "A548VL"},
-    {Line::Edit, "Zboží na cestě", "A131", "xxx"},
-    {Line::Edit, "Materiál na cestě", "A111", "xxx"},
+const TFimplic::Line kCustomers[] = {
+    {TFimplic::Line::Edit, "Odběratel", "A311"},
+    {TFimplic::Line::Edit, "Vývoz", "A311ex"},
+    {TFimplic::Line::Check, "Účty z adresáře A1", nullptr, nullptr, nullptr, nullptr, "U311zADR"},
+    {TFimplic::Line::Edit, "Odběratel účtenka", "A311uc", "xxx"},
+    {TFimplic::Line::Check, "Sčítat 311, 321", nullptr, nullptr, nullptr, nullptr, "sou311321"},
+    {TFimplic::Line::Heading, "Kod DPH"},
+    {TFimplic::Line::Edit, "DPH n VU", "A343nVU", nullptr, "KODnVU"},
+    {TFimplic::Line::Edit, "DPH v VU", "A343vVU", nullptr, "KODvVU"},
+    {TFimplic::Line::Edit, "DPH n VN", "A343nVN", nullptr, "KODnVN"},
+    {TFimplic::Line::Edit, "DPH v VN", "A343vVN", nullptr, "KODvVN"},
+    {TFimplic::Line::Edit, "DPH 0 VN", "A3430VN", nullptr, "KOD0VN"},
+    {TFimplic::Line::Heading, "Zboží", nullptr, "Práce"},
+    {TFimplic::Line::Edit, "DPH E VN", "A343eVN", nullptr, "KODeVN", "KODeVNprace"},
+    {TFimplic::Line::Edit, "Zaok. FA", "A548VN"},
+    {TFimplic::Line::Edit, "DPH E3z VN", "A343e3VN", nullptr, "KODe3VN", "KODe3VNprace"},
+    {TFimplic::Line::Edit, "Dodavatel", "A321"},
+    {TFimplic::Line::Check, "Účty z adresáře A2", nullptr, nullptr, nullptr, nullptr, "U321zADR"},
+    {TFimplic::Line::Edit, "DPH n VL", "A343nVL", nullptr, "KODnVL"},
+    {TFimplic::Line::Edit, "DPH v VL", "A343vVL", nullptr, "KODvVL"},
+    {TFimplic::Line::Edit, "Zaok. VL", "A548VL"},
+    {TFimplic::Line::Edit, "Zboží na cestě", "A131", "xxx"},
+    {TFimplic::Line::Edit, "Materiál na cestě", "A111", "xxx"},
 };
 
 // Revenue of services and intra-company settlement (the right column of the first tab).
-const Line kServices[] = {
-    {Line::Edit, "Tržba VU čištění", "A604VUc"},
-    {Line::Edit, "Tržba VU sušení", "A604VUs"},
-    {Line::Edit, "Tržba VU doprava", "A604VUd"},
-    {Line::Edit, "Tržba VU moření", "A604VUm"},
-    {Line::Check, "Účty z", "ceníku A5", nullptr, nullptr, nullptr, "U602morZcenikuA5"},
-    {Line::Edit, "Tržba VU mořidla", "A604VUmoridla"},
-    {Line::Edit, "Vnitropodnik", "A395", "xxx"},
-    {Line::Edit, "Vnitropodnik PV5", "A395pv5", "xxx"},
-    {Line::Edit, "Vnitropodnik Kalkulace", "A395ka"},
-    {Line::Edit, "Vnitropodnik Směsi", "A395smesi"},
-    {Line::Edit, "Vnitropodnik Krm.směsi", "A395krmsmesi"},
+const TFimplic::Line kServices[] = {
+    {TFimplic::Line::Edit, "Tržba VU čištění", "A604VUc"},
+    {TFimplic::Line::Edit, "Tržba VU sušení", "A604VUs"},
+    {TFimplic::Line::Edit, "Tržba VU doprava", "A604VUd"},
+    {TFimplic::Line::Edit, "Tržba VU moření", "A604VUm"},
+    {TFimplic::Line::Check, "Účty z", "ceníku A5", nullptr, nullptr, nullptr, "U602morZcenikuA5"},
+    {TFimplic::Line::Edit, "Tržba VU mořidla", "A604VUmoridla"},
+    {TFimplic::Line::Edit, "Vnitropodnik", "A395", "xxx"},
+    {TFimplic::Line::Edit, "Vnitropodnik PV5", "A395pv5", "xxx"},
+    {TFimplic::Line::Edit, "Vnitropodnik Kalkulace", "A395ka"},
+    {TFimplic::Line::Edit, "Vnitropodnik Směsi", "A395smesi"},
+    {TFimplic::Line::Edit, "Vnitropodnik Krm.směsi", "A395krmsmesi"},
 };
 
-const Line kAdvances[] = {
-    {Line::Edit, "Odděratel, úhrada", "A324311", "dd"},
-    {Line::Check, "Přenášet VZ do salda", nullptr, nullptr, nullptr, nullptr, "VZdoSalda"},
-    {Line::Edit, "Přijatá platba, základ", "A324604"},
-    {Line::Check, "Otočit MD-DAL na FA (odpočet)", nullptr, nullptr, nullptr, nullptr, "VZnaFAotocitMD-DAL"},
-    {Line::Check, "Tržby z práce na kalkulaci účtovat na VN", nullptr, nullptr, nullptr, nullptr,
+const TFimplic::Line kAdvances[] = {
+    {TFimplic::Line::Edit, "Odděratel, úhrada", "A324311", "dd"},
+    {TFimplic::Line::Check, "Přenášet VZ do salda", nullptr, nullptr, nullptr, nullptr, "VZdoSalda"},
+    {TFimplic::Line::Edit, "Přijatá platba, základ", "A324604"},
+    {TFimplic::Line::Check, "Otočit MD-DAL na FA (odpočet)", nullptr, nullptr, nullptr, nullptr, "VZnaFAotocitMD-DAL"},
+    {TFimplic::Line::Check, "Tržby z práce na kalkulaci účtovat na VN", nullptr, nullptr, nullptr, nullptr,
      "PraceZKalkulaceNaVN"},
-    {Line::Edit, "Vlastní výrobky", "A123"},
-    {Line::CheckThenEdit, "Náklady Kalkulace", "A501ka", nullptr, nullptr, nullptr, "UctovatNakladyKA"},
-    {Line::Edit, "Pořízení výrobků", "A613"},
-    {Line::Edit, "Aktivace zboží", "A621"},
-    {Line::Edit, "Tržba za výrobky", "A601"},
-    {Line::CheckThenEdit, "Náklady Směsi", "A501smesi", nullptr, nullptr, nullptr, "UctovatNakladySmesi"},
-    {Line::Edit, "Tržba za výrobky exp.", "A601ex"},
-    {Line::CheckThenEdit, "Náklady Krm.směsi", "A501krmsmesi", nullptr, nullptr, nullptr, "UctovatNakladyKrmsmesi"},
+    {TFimplic::Line::Edit, "Vlastní výrobky", "A123"},
+    {TFimplic::Line::CheckThenEdit, "Náklady Kalkulace", "A501ka", nullptr, nullptr, nullptr, "UctovatNakladyKA"},
+    {TFimplic::Line::Edit, "Pořízení výrobků", "A613"},
+    {TFimplic::Line::Edit, "Aktivace zboží", "A621"},
+    {TFimplic::Line::Edit, "Tržba za výrobky", "A601"},
+    {TFimplic::Line::CheckThenEdit, "Náklady Směsi", "A501smesi", nullptr, nullptr, nullptr, "UctovatNakladySmesi"},
+    {TFimplic::Line::Edit, "Tržba za výrobky exp.", "A601ex"},
+    {TFimplic::Line::CheckThenEdit, "Náklady Krm.směsi", "A501krmsmesi", nullptr, nullptr, nullptr,
+     "UctovatNakladyKrmsmesi"},
 };
 
-const Line kRevenue[] = {
-    {Line::EditThenCheck, "Tržba zboží", "A604", nullptr, nullptr, nullptr, "TrzbaVNdefi",
+const TFimplic::Line kRevenue[] = {
+    {TFimplic::Line::EditThenCheck, "Tržba zboží", "A604", nullptr, nullptr, nullptr, "TrzbaVNdefi",
      "Použít pro účtování tržeb VN"},
-    {Line::Edit, "Náklady", "A504"},
-    {Line::Edit, "Zboží", "A132", "xxx"},
-    {Line::EditThenCheck, "Tržba zboží export", "A604ex", nullptr, nullptr, nullptr, "TrzbaVNdefiExport",
+    {TFimplic::Line::Edit, "Náklady", "A504"},
+    {TFimplic::Line::Edit, "Zboží", "A132", "xxx"},
+    {TFimplic::Line::EditThenCheck, "Tržba zboží export", "A604ex", nullptr, nullptr, nullptr, "TrzbaVNdefiExport",
      "Použít pro účtování tržeb VN export"},
-    {Line::EditThenCheck, "Tržba práce", "A602", nullptr, nullptr, nullptr, "TrzbaVNpracedefi",
+    {TFimplic::Line::EditThenCheck, "Tržba práce", "A602", nullptr, nullptr, nullptr, "TrzbaVNpracedefi",
      "Použít pro účtování tržeb VN", "Jinak bude účtováno podle ceníku"},
-    {Line::Edit, "Náklady doprava", "A518dopr"},
-    {Line::Edit, "Příjem doprava", "A131dopr"},
+    {TFimplic::Line::Edit, "Náklady doprava", "A518dopr"},
+    {TFimplic::Line::Edit, "Příjem doprava", "A131dopr"},
 };
 
 const char* const kTargets[] = {"Abra", "ASR", "Dapos",    "Eko-soft", "Epos", "Helios", "Horry",
@@ -140,9 +141,9 @@ TFimplic::TFimplic(QWidget* parent, SettingsEditor& editor) : EngineDialog(paren
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("implicTabs"));
-    m_tabs->addTab(basicTab(), QStringLiteral(" Základní nastavení "));
+    m_tabs->addTab(twoColumns(kCustomers, kServices), QStringLiteral(" Základní nastavení "));
     m_tabs->addTab(journalTab(), QStringLiteral("  Deníky  "));
-    m_tabs->addTab(advancesTab(), QStringLiteral(" Zálohové fa, kalkulace, výrobky "));
+    m_tabs->addTab(twoColumns(kAdvances, kRevenue), QStringLiteral(" Zálohové fa, kalkulace, výrobky "));
 
     auto* save = new QPushButton(QStringLiteral("Uložit"), this);
     save->setObjectName(QStringLiteral("implicUlozit"));
@@ -180,10 +181,7 @@ QCheckBox* TFimplic::newCheck(const char* key, const char* caption)
     return c;
 }
 
-namespace {
-
-template <std::size_t N, typename MakeEdit, typename MakeCheck>
-QGridLayout* block(const Line (&lines)[N], MakeEdit makeEdit, MakeCheck makeCheck)
+QGridLayout* TFimplic::block(std::span<const Line> lines)
 {
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);
@@ -193,13 +191,13 @@ QGridLayout* block(const Line (&lines)[N], MakeEdit makeEdit, MakeCheck makeChec
         switch (l.kind) {
         case Line::Edit:
             grid->addWidget(new QLabel(u8(l.label)), row, 0);
-            grid->addWidget(makeEdit(l.key, kAccountChars), row, 1);
+            grid->addWidget(newEdit(l.key, kAccountChars), row, 1);
             if (l.hint) grid->addWidget(new QLabel(u8(l.hint)), row, 2);
-            if (l.code) grid->addWidget(makeEdit(l.code, kCodeChars), row, 3);
-            if (l.code2) grid->addWidget(makeEdit(l.code2, kCodeChars), row, 4);
+            if (l.code) grid->addWidget(newEdit(l.code, kCodeChars), row, 3);
+            if (l.code2) grid->addWidget(newEdit(l.code2, kCodeChars), row, 4);
             break;
         case Line::Check: {
-            QCheckBox* box = makeCheck(l.checkKey, l.label);
+            QCheckBox* box = newCheck(l.checkKey, l.label);
             if (l.key) { // a second caption line under the box ("ceníku A5")
                 auto* twoLines = new QVBoxLayout;
                 twoLines->setSpacing(0);
@@ -214,13 +212,13 @@ QGridLayout* block(const Line (&lines)[N], MakeEdit makeEdit, MakeCheck makeChec
             break;
         }
         case Line::CheckThenEdit:
-            grid->addWidget(makeCheck(l.checkKey, l.label), row, 0);
-            grid->addWidget(makeEdit(l.key, kAccountChars), row, 1);
+            grid->addWidget(newCheck(l.checkKey, l.label), row, 0);
+            grid->addWidget(newEdit(l.key, kAccountChars), row, 1);
             break;
         case Line::EditThenCheck: {
             grid->addWidget(new QLabel(u8(l.label)), row, 0);
-            grid->addWidget(makeEdit(l.key, kAccountChars), row, 1);
-            QCheckBox* box = makeCheck(l.checkKey, l.checkCaption);
+            grid->addWidget(newEdit(l.key, kAccountChars), row, 1);
+            QCheckBox* box = newCheck(l.checkKey, l.checkCaption);
             if (l.tip) box->setToolTip(u8(l.tip));
             grid->addWidget(box, row, 2, 1, 3);
             break;
@@ -236,17 +234,13 @@ QGridLayout* block(const Line (&lines)[N], MakeEdit makeEdit, MakeCheck makeChec
     return grid;
 }
 
-} // namespace
-
-QWidget* TFimplic::basicTab()
+QWidget* TFimplic::twoColumns(std::span<const Line> left, std::span<const Line> right)
 {
-    auto makeEdit = [this](const char* key, int chars) { return newEdit(key, chars); };
-    auto makeCheck = [this](const char* key, const char* caption) { return newCheck(key, caption); };
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
-    layout->addLayout(block(kCustomers, makeEdit, makeCheck));
+    layout->addLayout(block(left));
     layout->addSpacing(24);
-    layout->addLayout(block(kServices, makeEdit, makeCheck));
+    layout->addLayout(block(right));
     layout->addStretch();
     return page;
 }
@@ -294,19 +288,6 @@ QWidget* TFimplic::journalTab()
     layout->addWidget(m_grid);
     layout->addSpacing(16);
     layout->addLayout(right);
-    layout->addStretch();
-    return page;
-}
-
-QWidget* TFimplic::advancesTab()
-{
-    auto makeEdit = [this](const char* key, int chars) { return newEdit(key, chars); };
-    auto makeCheck = [this](const char* key, const char* caption) { return newCheck(key, caption); };
-    auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
-    layout->addLayout(block(kAdvances, makeEdit, makeCheck));
-    layout->addSpacing(24);
-    layout->addLayout(block(kRevenue, makeEdit, makeCheck));
     layout->addStretch();
     return page;
 }
@@ -360,7 +341,7 @@ void TFimplic::suiButton2Click()
         else if (k.kind == SettingKind::Switch)
             value = m_checks.value(key)->isChecked() ? "A" : "N";
         else if (k.kind == SettingKind::Choice)
-            value = std::to_string(m_radio->checkedId());
+            value = std::string(1, static_cast<char>('0' + m_radio->checkedId())); // 0-2, checked above
         else
             value = us(m_edits.value(key)->text());
         change.values.emplace_back(k.key, value);

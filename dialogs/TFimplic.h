@@ -4,6 +4,7 @@
 // and stores everything in one transaction and closes; "Zpět" stores nothing.
 #include <QMap>
 #include <QString>
+#include <span>
 #include <string>
 
 #include "dialogs/EngineDialog.h"
@@ -11,6 +12,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QTabWidget;
 class QTableWidget;
@@ -24,6 +26,8 @@ namespace kex::ui {
 class TFimplic : public EngineDialog {
     Q_OBJECT
 public:
+    struct Line; // one line of a block of settings, see the .cpp
+
     TFimplic(QWidget* parent, SettingsEditor& editor);
 
     // Loads every key ("Neni " + key for each key without a row; its control stays as designed).
@@ -43,9 +47,9 @@ public slots:
     void suiButton2Click();
 
 private:
-    QWidget* basicTab();
+    QGridLayout* block(std::span<const Line> lines);
+    QWidget* twoColumns(std::span<const Line> left, std::span<const Line> right);
     QWidget* journalTab();
-    QWidget* advancesTab();
     QLineEdit* newEdit(const char* key, int characters);
     QCheckBox* newCheck(const char* key, const char* caption);
 
