@@ -333,19 +333,14 @@ void TFimplic::suiButton2Click()
         return;
     }
     SettingsChange change;
-    for (const SettingKey& k : SettingKeys()) {
+    auto valueOf = [this](const SettingKey& k) -> std::string {
         const QString key = QLatin1String(k.key);
-        std::string value;
-        if (key == QLatin1String("TypUcto"))
-            value = us(m_typUcto->currentText());
-        else if (k.kind == SettingKind::Switch)
-            value = m_checks.value(key)->isChecked() ? "A" : "N";
-        else if (k.kind == SettingKind::Choice)
-            value = std::string(1, static_cast<char>('0' + m_radio->checkedId())); // 0-2, checked above
-        else
-            value = us(m_edits.value(key)->text());
-        change.values.emplace_back(k.key, value);
-    }
+        if (key == QLatin1String("TypUcto")) return us(m_typUcto->currentText());
+        if (k.kind == SettingKind::Switch) return std::string(m_checks.value(key)->isChecked() ? "A" : "N");
+        if (k.kind == SettingKind::Choice) return std::to_string(m_radio->checkedId()); // 0-2, checked above
+        return us(m_edits.value(key)->text());
+    };
+    for (const SettingKey& k : SettingKeys()) change.values.emplace_back(k.key, valueOf(k));
     auto text = [this](int r, int c) { return m_grid->item(r, c) ? us(m_grid->item(r, c)->text()) : std::string(); };
     for (int r = 0; r < kJournalRows; ++r) change.journalCodes.emplace_back(text(r, 0), text(r, 1));
     std::string bez;
