@@ -40,9 +40,11 @@ TFuo::TFuo(QWidget* parent, PeriodClosing& closing) : EngineDialog(parent), m_cl
     connect(ok, &QPushButton::clicked, this, &TFuo::suiButton1Click);
 
     auto* fields = new QHBoxLayout;
+    fields->addStretch();
     fields->addWidget(m_month);
     fields->addWidget(new QLabel(QStringLiteral("/"), this));
     fields->addWidget(m_year);
+    fields->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
