@@ -206,7 +206,7 @@ void TForm1::buildMenus()
     connect(m_mainMenu, &QMenu::aboutToShow, this, &TForm1::Hlavnnabdka1Click);
     item(m_mainMenu, "Zaúčtování dokladů", &TForm1::Novdoklad1Click);
     item(m_mainMenu, "Prohlížení zaúčtování", &TForm1::Prohlizeni1Click);
-    item(m_mainMenu, "Najít doklad", &TForm1::Najitdoklad1Click);
+    item(m_mainMenu, "Najít doklad", &TForm1::Najtdoklad1Click);
     m_exportAction = item(m_mainMenu, "Export do účetnictví", &TForm1::Sestavy1Click);
     item(m_mainMenu, "čistí VU, PV, VN, KA, VP, PO, DP", &TForm1::Cisti1Click);
     item(m_mainMenu, "Kontrola", &TForm1::Kontrola1Click);
@@ -227,7 +227,7 @@ void TForm1::buildMenus()
     item(service, "Střediska", nullptr); // no action
     item(service, "Nastavení programu", &TForm1::Nastavenprogramu1Click);
     item(service, "Smazat nastavení seznamů", &TForm1::Smazatnastaveni1Click);
-    item(service, "Kontrola nové verze", &TForm1::Kontrolanoveverze1Click);
+    item(service, "Kontrola nové verze", &TForm1::Aktualizaceprogramu1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("Pomoc"));
     help->setObjectName(QStringLiteral("Pomoc"));

@@ -97,7 +97,7 @@ public slots:
     void Hlavnnabdka1Click();
     void Novdoklad1Click();
     void Prohlizeni1Click();
-    void Najitdoklad1Click();
+    void Najtdoklad1Click();
     void Sestavy1Click();
     void Cisti1Click();
     void Kontrola1Click();
@@ -112,7 +112,7 @@ public slots:
     // "Servis", "Pomoc", "Konec"
     void Nastavenprogramu1Click();
     void Smazatnastaveni1Click();
-    void Kontrolanoveverze1Click();
+    void Aktualizaceprogramu1Click();
     void Oprogramu1Click();
     void Opravdu1Click();
     // The posting list and its context menu.

@@ -47,11 +47,6 @@ void TForm1::DBGrid1DblClick(const QModelIndex& index)
     if (index.isValid()) reviewPosting(index.row());
 }
 
-void TForm1::Najitdoklad1Click() { showNotBuilt(QStringLiteral("Najít doklad")); }
-void TForm1::Kontrola1Click() { showNotBuilt(QStringLiteral("Kontrola")); }
-void TForm1::Kontrolakreditu1Click() { showNotBuilt(QStringLiteral("Kontrola kreditu")); }
-void TForm1::Kontrolanoveverze1Click() { showNotBuilt(QStringLiteral("Kontrola nové verze")); }
-void TForm1::Oprogramu1Click() { showNotBuilt(QStringLiteral("O programu")); }
 
 void TForm1::Cisti1Click()
 {

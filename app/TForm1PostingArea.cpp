@@ -182,7 +182,7 @@ void TForm1::applyState()
 void TForm1::refreshWorkingTables()
 {
     m_linesGrid->showResult(posting().workingLines());
-    m_recordsGrid->showResult(posting().workingRecords());
+    m_recordsGrid->showResult(posting().recordsShown() ? posting().workingRecords() : db::Result());
 }
 
 void TForm1::openSession(const Period& period)
@@ -247,7 +247,19 @@ void TForm1::reviewPosting(int row)
 
 void TForm1::showFoundDocument(const std::string& kind, const std::string& number)
 {
-    run([&] { posting().setFoundDocument(kind, number); });
+    if (posting().areaState() != AreaState::Idle) return;
+    run([&] {
+        posting().findDocument(kind, number);
+        m_periodLabel->clear();
+        m_centreLabel->clear();
+        m_jenLabel->hide();
+        for (TabPage& p : m_pages) {
+            p.open = false;
+            p.grid->showList(nullptr);
+        }
+        openWorkingGrids();
+        m_tabs->setCurrentWidget(m_linesGrid);
+    });
     applyState();
 }
 

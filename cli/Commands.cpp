@@ -48,6 +48,15 @@ const std::vector<Command>& AllCommands()
         {"close-period", "MM/YYYY [--yes] [--json]",
          "close the accounting period up to MM/YYYY for the whole suite (asks first) and print the period stored",
          {"json"}, 1, ClosePeriodCommand},
+        {"find", "--kind FA|VC|PV|VP|VV|KA|PO --number X [--json]",
+         "the journal lines a document left in the postings not cancelled", {"kind", "number", "json"}, 0,
+         FindCommand},
+        {"check", "prices|credit [--json]",
+         "prices: document lines whose price differs from the stock card (exit 1 when any); credit: the credit check",
+         {"json"}, 1, CheckCommand},
+        {"update-check", "[--json]",
+         "ask the update server for a newer version; a newer installer is downloaded, not started (exit 3 on failure)",
+         {"json"}, 0, UpdateCheckCommand},
     };
     return commands;
 }

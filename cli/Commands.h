@@ -46,6 +46,9 @@ int LinesCommand(CommandContext& ctx);
 int CancelCommand(CommandContext& ctx);
 int UnmarkCommand(CommandContext& ctx);
 int DemoDataCommand(CommandContext& ctx);
+int FindCommand(CommandContext& ctx);
+int CheckCommand(CommandContext& ctx);
+int UpdateCheckCommand(CommandContext& ctx);
 int ExportCommand(CommandContext& ctx);
 
 // The posting number given as the command's argument (UsageError when it is none).

@@ -155,7 +155,7 @@ int UnmarkCommand(CommandContext& ctx)
     if (!kind || !number || number->empty())
         throw UsageError("The command unmark needs --kind FA|VC|PV|VP|VV|KA|PO and --number X.");
     PostingSession& posting = ctx.workstation.posting();
-    posting.setFoundDocument(*kind, *number);
+    posting.findDocument(*kind, *number);
     bool done = false;
     try {
         done = posting.unmarkFound();

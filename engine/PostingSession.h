@@ -118,9 +118,18 @@ public:
     // "Zrušit" in a review. False when the accountant stopped (answer or password); Refused when
     // the posting is already cancelled.
     bool cancelReviewed();
+    // "Najít doklad": the journal lines that document `number` of `kind` (FA, VC, PV, VP, VV, KA,
+    // PO) left in postings not cancelled, copied into kexcdotmp; the area shows them and
+    // "Odznačit" can release the document. Holds the working tables until the return to idle. An
+    // empty number is refused: its unmark would release every document without a number.
+    void findDocument(const std::string& kind, const std::string& number);
+    const std::string& foundKind() const { return m_foundKind; }
+    const std::string& foundNumber() const { return m_foundNumber; }
     // "Odznačit" after the find command: releases one document.
-    void setFoundDocument(const std::string& kind, const std::string& number);
     bool unmarkFound();
+    // Whether "Saldo" shows the area's own open-item records. After a find kexcfatmp still holds
+    // some other posting's records, so "Saldo" and its printouts stay empty.
+    bool recordsShown() const { return m_state != AreaState::FoundDocument; }
 
     // "Export do účetnictví": writes the posting's files, asks, hands the posting to the target
     // named by TypUcto and stamps it as exported. Refused (nothing stamped) for a cancelled

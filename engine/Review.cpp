@@ -1,5 +1,4 @@
 // The posting list, the review of a committed posting, its cancel, and the unmark of one document.
-#include <algorithm>
 
 #include "core/Errors.h"
 #include "engine/PostingSession.h"
@@ -143,17 +142,6 @@ bool PostingSession::cancelReviewed()
     prompter.message("Zaúčtování odznačeno.", Icon::Information);
     returnToIdle();
     return true;
-}
-
-void PostingSession::setFoundDocument(const std::string& kind, const std::string& number)
-{
-    static const std::vector<std::string> kinds = {"FA", "VC", "PV", "VP", "VV", "KA", "PO"};
-    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
-        throw UsageError("The kind of document must be one of FA, VC, PV, VP, VV, KA, PO, not \"" + kind + "\".");
-    if (m_state != AreaState::Idle) returnToIdle();
-    m_foundKind = kind;
-    m_foundNumber = number;
-    m_state = AreaState::FoundDocument;
 }
 
 bool PostingSession::unmarkFound()

@@ -15,6 +15,7 @@ std::unique_ptr<QObject> MakeLayoutsTest();
 std::unique_ptr<QObject> MakeSecondStartTest();
 std::unique_ptr<QObject> MakePrintoutsTest();
 std::unique_ptr<QObject> MakeSettingsDialogsTest();
+std::unique_ptr<QObject> MakeFindAndChecksTest();
 
 int main(int argc, char** argv)
 {
@@ -26,9 +27,10 @@ int main(int argc, char** argv)
         {"SecondStart", MakeSecondStartTest},
         {"Printouts", MakePrintoutsTest},
         {"SettingsDialogs", MakeSettingsDialogsTest},
+        {"FindAndChecks", MakeFindAndChecksTest},
     };
     if (argc < 2 || !classes.count(argv[1])) {
-        std::cerr << "Usage: kexuitests Dialogs|MainWindow|Layouts|SecondStart|Printouts|SettingsDialogs [Qt Test options]\n";
+        std::cerr << "Usage: kexuitests Dialogs|MainWindow|Layouts|SecondStart|Printouts|SettingsDialogs|FindAndChecks [Qt Test options]\n";
         return 2;
     }
     std::unique_ptr<QObject> test = classes.at(argv[1])();

@@ -379,20 +379,20 @@ TEST_F(PostingSessionTest, UnmarkReleasesTheFoundDocument)
     c.execute("insert into pv9 (cislodokla, datumkexct) values ('401','2006-05-01 10:00:00')");
     auto ws = startWorkstation(prompter);
     PostingSession& s = ws->posting();
-    s.setFoundDocument("FA", "F1");
+    s.findDocument("FA", "F1");
     prompter.passwords = {std::string("KlidnePotvrdime")};
     EXPECT_TRUE(s.unmarkFound());
     EXPECT_EQ(count("select count(*) n from vn where cislofakt='F1' and datumkexct='1900-01-01' and datumkexcf='1900-01-01'"), 1);
     EXPECT_EQ(count("select count(*) n from vu where cislofakt='F1' and datumkexct='1900-01-01' and datumkexcf='1900-01-01'"), 1);
     EXPECT_EQ(count("select count(*) n from vn where datumkexct > '2002-12-12'"), 2);
-    s.setFoundDocument("KA", "401");
+    s.findDocument("KA", "401");
     prompter.passwords = {std::string("KlidnePotvrdime")};
     EXPECT_TRUE(s.unmarkFound());
     EXPECT_EQ(count("select count(*) n from pv9 where datumkexct='1900-01-01'"), 1);
-    s.setFoundDocument("PV", "101");
+    s.findDocument("PV", "101");
     prompter.passwords = {std::string("KlidneSmazeme")};
     EXPECT_FALSE(s.unmarkFound());
-    EXPECT_THROW(s.setFoundDocument("XX", "1"), UsageError);
+    EXPECT_THROW(s.findDocument("XX", "1"), UsageError);
 }
 
 TEST_F(PostingSessionTest, ReviewCopiesKeepTheirNumbersAndANewSessionNumbersAfresh)

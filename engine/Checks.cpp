@@ -1,0 +1,78 @@
+#include "engine/Checks.h"
+
+#include <string>
+
+#include "core/Errors.h"
+#include "db/Script.h"
+#include "engine/Workstation.h"
+
+namespace kex {
+
+namespace {
+
+// The sources of the price check in their order: documents with item rows compare the item's
+// price, the header-only tables (calculations, mixtures, feed mixtures, all typed "KA") the
+// header's.
+struct PriceSource {
+    const char* typd;
+    const char* header;
+    const char* items; // null: the header holds the lot and the price
+};
+
+const PriceSource kPriceSources[] = {
+    {"VU", "vu", "vurad"},      {"PV", "pv", "pvrad"}, {"KA", "pv9", nullptr}, {"KA", "smesi", nullptr},
+    {"KA", "krsmesi", nullptr}, {"DL", "dl", "dlrad"}, {"VN", "vn", "vnrad"},
+};
+
+const char* kLockName = "CONCAT(DATABASE(),'.kex_price_check')";
+
+} // namespace
+
+db::Result CheckPrices(Workstation& workstation)
+{
+    db::Connection& c = workstation.connection();
+    db::Result lock = c.query(std::string("select GET_LOCK(") + kLockName + ", 0) as l");
+    if (lock.empty() || lock[0].asInt("l") != 1)
+        throw Refused("Kontrolu cen právě provádí jiná pracovní stanice; zkuste to po jejím skončení.");
+    struct LockRelease {
+        db::Connection& c;
+        ~LockRelease()
+        {
+            try {
+                if (c.isOpen()) c.execute(std::string("do RELEASE_LOCK(") + kLockName + ")");
+            } catch (const db::DbError&) {
+            }
+        }
+    } release{c};
+
+    db::Script script;
+    script.add("BEGIN;");
+    script.add("DROP TABLE IF EXISTS kexctmpnc").add(";");
+    script
+        .add("CREATE TABLE kexctmpnc (CISLODOKLA VARCHAR(10), TYPD VARCHAR(10), STREDISKO CHAR(3), "
+             "DATUMKEXCT DATETIME, PARTIECELA VARCHAR(16), LOMENI SMALLINT(2), NCD DOUBLE(14,2), NC DOUBLE(14,2))")
+        .add(";");
+    for (const PriceSource& s : kPriceSources) {
+        const std::string line = s.items ? "r" : "h";
+        std::string sql = "insert into kexctmpnc (CISLODOKLA,TYPD,STREDISKO,DATUMKEXCT,PARTIECELA,LOMENI,NCD,NC)\n"
+                          "select h.CISLODOKLA,\""
+                          + std::string(s.typd) + "\",h.STREDISKO,h.DATUMKEXCT," + line + ".PARTIECELA," + line
+                          + ".LOMENI," + line + ".NC,s.NC\nfrom " + s.header + " h, ";
+        if (s.items) sql += std::string(s.items) + " r, ";
+        sql += "skarta s\nwhere ";
+        if (s.items) sql += "h.CISLODOKLA=r.CISLODOKLA and ";
+        sql += line + ".NC<>s.NC and " + line + ".PARTIECELA=s.PARTIECELA and " + line + ".LOMENI=s.LOMENI and " + line
+               + ".STREDISKO=s.STREDISKO";
+        script.add(sql).add(";");
+    }
+    script.add("commit;");
+    workstation.runScript(script);
+
+    db::Result rows = c.query("select * from kexctmpnc");
+    if (!rows.empty()) workstation.prompter().message("chyba NC", Icon::Warning);
+    return rows;
+}
+
+void CheckCredit(Workstation& workstation) { workstation.connection().execute("call kontrola_kreditu;"); }
+
+} // namespace kex

@@ -1,0 +1,190 @@
+// The window's commands that read committed data and the program's own: a find to "Odznačit" and
+// back, the price check with and without "chyba NC", the three answers of the update check and
+// the about box.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <fstream>
+
+#include "app/TabGrid.h"
+#include "app/UiTestSupport.h"
+#include "support/FtpServer.h"
+
+using namespace kex;
+using namespace kex::ui;
+using kex::test::DialogAnswerer;
+using kex::test::WindowFixture;
+
+namespace {
+
+QAction* action(const TForm1& w, const QString& menu, const QString& text)
+{
+    for (QMenu* m : w.menuBar()->findChildren<QMenu*>())
+        if (m->title() == menu)
+            for (QAction* a : m->actions())
+                if (a->text() == text) return a;
+    return nullptr;
+}
+
+QPushButton* button(const TForm1& w, const char* name) { return w.findChild<QPushButton*>(QLatin1String(name)); }
+
+DialogAnswerer::Action findDialog(const QString& number, int item)
+{
+    return [=](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("cislo"))->setText(number);
+        d->findChild<QComboBox*>(QStringLiteral("typDokladu"))->setCurrentIndex(item);
+        d->findChild<QPushButton*>(QStringLiteral("najdiOk"))->click();
+    };
+}
+
+// Receipt 101 posted in posting 1 (two lines) and once more in posting 2, which was cancelled.
+void addPostedReceipt(db::Connection& c)
+{
+    test::AddReceipts(c);
+    c.execute("update pv set datumkexct = '2006-04-30 10:00:00' where cislodokla = '101'");
+    c.execute("insert into kexinfo (datum, obdobi, soubor, cislo, zruseno) values "
+              "('2006-04-30 10:00:00','04/2006','D00001',1,'0000-00-00'), ('2006-04-30 11:00:00','04/2006','D00002',2,"
+              "'2006-05-02 09:00:00')");
+    c.execute("insert into kexcto (cislo, id2, denik, doklad, stredisko, ucet, md, dal) values "
+              "(1,1,'PV','101','S10','132100',1000,0), (1,2,'PV','101','S10','395000',0,1000),"
+              "(2,1,'PV','101','S10','132100',7,0)");
+    c.execute("create table kexcfatmp like kexctof");
+    c.execute("insert into kexcfatmp (symbol) values ('F7')");
+}
+
+} // namespace
+
+class FindAndChecksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aFindShowsTheLinesAndUnmarksTheDocument()
+    {
+        WindowFixture fx;
+        KEX_REQUIRE_DB(fx);
+        addPostedReceipt(fx.db.sql());
+        DialogAnswerer answerer;
+        TForm1& w = fx.start();
+        QAction* find = action(w, QStringLiteral("Hlavní nabídka"), QStringLiteral("Najít doklad"));
+
+        answerer.script.push_back(findDialog(QStringLiteral("101"), 2)); // "příjemka"
+        find->trigger();
+        QCOMPARE(answerer.seen.first(), QStringLiteral("TFnajdid: Tervan05 - najdi doklad"));
+        QCOMPARE(w.posting().areaState(), AreaState::FoundDocument);
+        QVERIFY(button(w, "Odznacit")->isVisible());
+        QVERIFY(!button(w, "Zauctovat")->isEnabled());
+        QVERIFY(!button(w, "Zrusit")->isEnabled());
+        QVERIFY(!w.mainMenu()->menuAction()->isEnabled());
+        QVERIFY(!w.userMenu()->menuAction()->isEnabled());
+        QCOMPARE(w.tabs()->currentWidget(), static_cast<QWidget*>(w.linesGrid()));
+        QCOMPARE(w.linesGrid()->model()->rowCount(), 2); // the cancelled posting's line is left out
+        QCOMPARE(w.recordsGrid()->model() ? w.recordsGrid()->model()->rowCount() : 0, 0);
+        QVERIFY(w.findChild<QLabel*>(QStringLiteral("periodLabel"))->text().isEmpty());
+
+        button(w, "Zpet")->click();
+        QCOMPARE(w.posting().areaState(), AreaState::Idle);
+        QVERIFY(w.mainMenu()->menuAction()->isEnabled());
+        QVERIFY(w.postingArea()->isHidden());
+
+        // No number: refused, nothing shown.
+        answerer.script.push_back(findDialog(QString(), 0));
+        find->trigger();
+        QCOMPARE(w.posting().areaState(), AreaState::Idle);
+        QVERIFY(answerer.seen.last().startsWith(QStringLiteral("dotaz: Zadejte číslo dokladu")));
+
+        // No kind chosen finds a receipt; "Odznačit" releases it.
+        answerer.script.push_back(findDialog(QStringLiteral("101"), -1));
+        find->trigger();
+        QCOMPARE(w.linesGrid()->model()->rowCount(), 2);
+        answerer.script.push_back(DialogAnswerer::choose(true));
+        answerer.script.push_back(DialogAnswerer::typePassword(QStringLiteral("KlidnePotvrdime")));
+        button(w, "Odznacit")->click();
+        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Zaúčtování dokladu odznačeno."));
+        QCOMPARE(w.posting().areaState(), AreaState::Idle);
+        QCOMPARE(QString::fromStdString(
+                     fx.db.sql().query("select datumkexct from pv where cislodokla='101'")[0].text("datumkexct")),
+                 QStringLiteral("1900-01-01 00:00:00"));
+    }
+
+    void priceCheckWarnsOnlyWhenAPriceDiffers()
+    {
+        WindowFixture fx;
+        KEX_REQUIRE_DB(fx);
+        auto& c = fx.db.sql();
+        c.execute("insert into skarta (partiecela, lomeni, stredisko, nc) values ('L1',1,'10',10)");
+        c.execute("insert into pv (cislodokla, stredisko) values ('101','10')");
+        c.execute("insert into pvrad (cislodokla, stredisko, partiecela, lomeni, nc) values ('101','10','L1',1,12)");
+        DialogAnswerer answerer;
+        TForm1& w = fx.start();
+        QAction* check = action(w, QStringLiteral("Hlavní nabídka"), QStringLiteral("Kontrola"));
+        check->trigger();
+        QCOMPARE(answerer.seen, QStringList{QStringLiteral("dotaz: chyba NC")});
+        c.execute("update pvrad set nc = 10");
+        check->trigger();
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(c.query("select count(*) n from kexctmpnc")[0].asInt("n"), 0);
+
+        action(w, QStringLiteral("Uživatel"), QStringLiteral("Kontrola kreditu"))->trigger();
+        QCOMPARE(answerer.seen.size(), 1);
+    }
+
+    void updateCheckTellsItsAnswer()
+    {
+        test::FtpServer server("rowlex", "123456abc");
+        if (!server.available()) {
+            test::MarkSkipped();
+            QSKIP(server.reason().c_str());
+        }
+        struct Case {
+            const char* stamp;
+            bool portOpen;
+            QString message;
+        } cases[] = {
+            {"2000-01-01 00:00:00", true, QStringLiteral("dotaz: Není nová verze.")},
+            {"2000-01-01 00:00:00", false, QStringLiteral("dotaz: Chyba připojení.")},
+            {"2099-12-31 23:59:59", true,
+             QStringLiteral("dotaz: Nyní bude aktualizován program Zaúčtování.\nNutný restart programu!")},
+        };
+        server.put("rowlex/tervan05/setupkex.exe", "#!/bin/sh\ntouch installer-ran\n");
+        for (const Case& k : cases) {
+            WindowFixture fx;
+            KEX_REQUIRE_DB(fx);
+            std::vector<std::string> ini = test::ProgramDir::iniFor(fx.db);
+            ini.push_back("FTP=127.0.0.1");
+            ini.push_back("FTPport=" + std::to_string(k.portOpen ? server.port() : 1));
+            ini.push_back("FTPpassword=123456abc");
+            fx.dir.writeIni(ini);
+            server.put("rowlex/tervan05/setupkex.ver", std::string("x\n1\tk\t") + k.stamp + "\n");
+            DialogAnswerer answerer;
+            TForm1& w = fx.start();
+            action(w, QStringLiteral("Servis"), QStringLiteral("Kontrola nové verze"))->trigger();
+            QCOMPARE(answerer.seen, QStringList{k.message});
+            QVERIFY(!w.findChild<QDialog*>(QStringLiteral("Tpracuji"))
+                    || !w.findChild<QDialog*>(QStringLiteral("Tpracuji"))->isVisible());
+            const bool newer = k.message.contains(QStringLiteral("restart"));
+            // After "OK" the installer runs beside the program and the window closes.
+            QCOMPARE(w.isVisible(), !newer);
+            if (newer) QTRY_VERIFY(std::filesystem::exists(fx.dir.program() / "installer-ran"));
+        }
+    }
+
+    void aboutBoxShowsTheVersion()
+    {
+        WindowFixture fx;
+        KEX_REQUIRE_DB(fx);
+        DialogAnswerer answerer;
+        TForm1& w = fx.start();
+        action(w, QStringLiteral("Pomoc"), QStringLiteral("O programu"))->trigger();
+        QCOMPARE(answerer.seen, QStringList{QStringLiteral("dotaz: Verze 2.14.1.1445")});
+    }
+};
+
+std::unique_ptr<QObject> MakeFindAndChecksTest() { return std::make_unique<FindAndChecksTest>(); }
+
+#include "FindAndChecksTest.moc"
