@@ -29,6 +29,9 @@
 #include "engine/SettingsEditor.h"
 #include "engine/SuiteDefinitions.h"
 #include "platform/DbfTable.h"
+#include "dialogs/Dotaz.h"
+#include "dialogs/TFnajdid.h"
+#include "engine/VersionCheck.h"
 
 namespace kex::ui {
 
@@ -116,6 +119,26 @@ bool ScreenshotDriver::run()
             ok = save(m_window, step) && ok;
         } else if (step.startsWith(QLatin1String("settings-"))) {
             ok = saveSettingsDialog(step) && ok;
+        } else if (step == QLatin1String("find")) {
+            TFnajdid dialog(&m_window);
+            dialog.show();
+            ok = save(dialog, step) && ok;
+        } else if (step == QLatin1String("found")) {
+            // A receipt of the newest posting, found again across every posting.
+            if (m_window.posting().areaState() != AreaState::Review) m_window.reviewPosting(0);
+            db::Result lines = m_window.posting().workingLines();
+            m_window.ZpetClick();
+            if (lines.empty()) {
+                std::cerr << "kex: no posted lines to find\n";
+                return false;
+            }
+            m_window.showFoundDocument("PV", lines[0].text("doklad"));
+            ok = save(m_window, step) && ok;
+            m_window.ZpetClick();
+        } else if (step == QLatin1String("about")) {
+            Dotaz about(&m_window, qs(AboutText()), Icon::Information, QStringLiteral("OK"), QString());
+            about.show();
+            ok = save(about, step) && ok;
         } else {
             std::cerr << "kex: unknown screenshot step " << us(step) << '\n';
             ok = false;
