@@ -107,7 +107,7 @@ bool ScreenshotDriver::run()
             ok = save(m_window, step) && ok;
         } else if (step == QLatin1String("posted")) {
             m_window.postTab(Tab::PV);
-            m_window.tabs()->setCurrentWidget(m_window.linesGrid());
+            m_window.tabs()->setCurrentWidget(m_window.linesGrid()->parentWidget());
             ok = save(m_window, step) && ok;
         } else if (step == QLatin1String("review")) {
             if (m_window.posting().areaState() == AreaState::SessionOpen) m_window.ZauctovatClick();

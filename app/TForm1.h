@@ -160,6 +160,7 @@ private:
     void applyState();
     void refreshWorkingTables();
     void openWorkingGrids();
+    void showCommittedLines(const QString& period, const QString& centre);
     void loadLayout(QTableView* grid, const char* file);
     void saveLayout(const QTableView* grid, const char* file);
     void saveOpenLayouts();

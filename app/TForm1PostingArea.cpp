@@ -231,15 +231,8 @@ void TForm1::reviewPosting(int row)
     m_list->setCurrentIndex(m_listModel->index(row, std::max(0, m_list->currentIndex().column())));
     run([&] {
         posting().review(reviewed);
-        m_periodLabel->setText(qs(reviewed.obdobi));
-        m_centreLabel->setText(reviewed.stredisko.empty() ? QString() : QStringLiteral("středisko ") + qs(reviewed.stredisko));
-        m_jenLabel->hide();
-        for (TabPage& p : m_pages) {
-            p.open = false;
-            p.grid->showList(nullptr);
-        }
-        openWorkingGrids();
-        m_tabs->setCurrentWidget(m_linesGrid->parentWidget());
+        showCommittedLines(qs(reviewed.obdobi),
+                           reviewed.stredisko.empty() ? QString() : QStringLiteral("středisko ") + qs(reviewed.stredisko));
         ReviewedPostingNo = reviewed.cislo;
     });
     applyState();
@@ -250,17 +243,23 @@ void TForm1::showFoundDocument(const std::string& kind, const std::string& numbe
     if (posting().areaState() != AreaState::Idle) return;
     run([&] {
         posting().findDocument(kind, number);
-        m_periodLabel->clear();
-        m_centreLabel->clear();
-        m_jenLabel->hide();
-        for (TabPage& p : m_pages) {
-            p.open = false;
-            p.grid->showList(nullptr);
-        }
-        openWorkingGrids();
-        m_tabs->setCurrentWidget(m_linesGrid);
+        showCommittedLines(QString(), QString());
     });
     applyState();
+}
+
+// A review or a found document: committed lines in "Účto", the tab lists closed.
+void TForm1::showCommittedLines(const QString& period, const QString& centre)
+{
+    m_periodLabel->setText(period);
+    m_centreLabel->setText(centre);
+    m_jenLabel->hide();
+    for (TabPage& p : m_pages) {
+        p.open = false;
+        p.grid->showList(nullptr);
+    }
+    openWorkingGrids();
+    m_tabs->setCurrentWidget(m_linesGrid->parentWidget());
 }
 
 void TForm1::postTab(Tab tab)

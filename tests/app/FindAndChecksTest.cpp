@@ -82,7 +82,7 @@ private slots:
         QVERIFY(!button(w, "Zrusit")->isEnabled());
         QVERIFY(!w.mainMenu()->menuAction()->isEnabled());
         QVERIFY(!w.userMenu()->menuAction()->isEnabled());
-        QCOMPARE(w.tabs()->currentWidget(), static_cast<QWidget*>(w.linesGrid()));
+        QCOMPARE(w.tabs()->currentWidget(), w.linesGrid()->parentWidget());
         QCOMPARE(w.linesGrid()->model()->rowCount(), 2); // the cancelled posting's line is left out
         QCOMPARE(w.recordsGrid()->model() ? w.recordsGrid()->model()->rowCount() : 0, 0);
         QVERIFY(w.findChild<QLabel*>(QStringLiteral("periodLabel"))->text().isEmpty());
