@@ -127,9 +127,6 @@ public:
     const std::string& foundNumber() const { return m_foundNumber; }
     // "Odznačit" after the find command: releases one document.
     bool unmarkFound();
-    // Whether "Saldo" shows the area's own open-item records. After a find kexcfatmp still holds
-    // some other posting's records, so "Saldo" and its printouts stay empty.
-    bool recordsShown() const { return m_state != AreaState::FoundDocument; }
 
     // "Export do účetnictví": writes the posting's files, asks, hands the posting to the target
     // named by TypUcto and stamps it as exported. Refused (nothing stamped) for a cancelled

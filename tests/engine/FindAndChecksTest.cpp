@@ -84,7 +84,6 @@ TEST_F(FindAndChecksTest, FindTakesEachKindByItsCodeAndNumberFromPostingsNotCanc
         s.returnToIdle();
     }
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_TRUE(s.recordsShown());
 }
 
 TEST_F(FindAndChecksTest, MissingCodeIsNamedAndTheFindGoesOnWithoutIt)

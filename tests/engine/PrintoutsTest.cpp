@@ -309,7 +309,7 @@ TEST_F(PrintoutsTest, WhatCanBePrintedFollowsWhatThePostingAreaShows)
     review(1);
     EXPECT_EQ(printable(), (std::vector<bool>{true, true, true, true}));
     // A found document's lines print; the open-item records are still another posting's.
-    session().setFoundDocument("FA", "201");
+    session().findDocument("FA", "201");
     EXPECT_EQ(printable(), (std::vector<bool>{true, true, false, true}));
     EXPECT_THROW(printed(Printout::SaldoOpis), Refused);
 }
