@@ -240,7 +240,8 @@ void TForm1::reviewPosting(int row)
 
 void TForm1::showFoundDocument(const std::string& kind, const std::string& number)
 {
-    if (posting().areaState() != AreaState::Idle) return;
+    // From a session or a review the engine goes back to idle first; their layouts are kept.
+    if (posting().areaState() != AreaState::Idle) saveOpenLayouts();
     run([&] {
         posting().findDocument(kind, number);
         showCommittedLines(QString(), QString());
