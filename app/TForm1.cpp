@@ -422,10 +422,4 @@ void TForm1::saveLayout(const QTableView* grid, const char* file)
     if (!SaveColumnLayout(*grid, programFile(file))) qWarning("kex: the column layout %s could not be written", file);
 }
 
-void TForm1::showNotBuilt(const QString& command)
-{
-    m_prompter.message(us(QStringLiteral("Příkaz „") + command + QStringLiteral("“ zatím není v této verzi programu k dispozici.")),
-                       Icon::Information);
-}
-
 } // namespace kex::ui

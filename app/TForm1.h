@@ -150,7 +150,6 @@ private:
     QWidget* buildControlPanel();
     QWidget* buildPostingArea();
     QWidget* buildTabPage(Tab tab);
-    void showNotBuilt(const QString& command);
     QWidget* buildPrintPage(QWidget* grid, std::initializer_list<reports::Printout> printouts);
     void showPreview(const reports::Report& report);
     void applyPrintState();

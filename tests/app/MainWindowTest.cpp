@@ -246,10 +246,6 @@ private slots:
         DialogAnswerer answerer;
         TForm1& w = fx.start();
 
-        // A command of a later version says so in one message.
-        action(w.userMenu(), QStringLiteral("Střediska"))->trigger();
-        QCOMPARE(answerer.seen, QStringList{QStringLiteral("dotaz: Příkaz „Střediska“ zatím není v této verzi programu k dispozici.")});
-
         // A refusal the engine did not show itself is shown by the window: a tab switched off.
         fx.db.sql().execute("update keximpl set ucet = 'N' where popis = 'UctovatDopravu'");
         w.openSession(ValidatePeriod("04", "2006", "", false));
