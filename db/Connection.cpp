@@ -120,6 +120,7 @@ void Connection::send(std::string_view sql)
                                           : "Not connected to the database: " + m_lastError,
                       0, std::string(sql));
     if (m_log) m_log->write(sql);
+    ++m_statementsSent;
     std::string wire = Utf8ToCp1250(sql);
     if (mysql_real_query(m_mysql, wire.data(), wire.size()) != 0) fail(sql);
 }
@@ -167,6 +168,7 @@ void Connection::bulkInsert(const BulkRows& rows, std::string_view logText)
                                           : "Not connected to the database: " + m_lastError,
                       0, std::string(logText));
     if (m_log) m_log->write(logText);
+    ++m_statementsSent;
     MYSQL_STMT* stmt = prepared(Utf8ToCp1250(rows.preparedText()));
 
     const std::size_t n = rows.rows(), width = rows.columns().size();

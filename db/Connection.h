@@ -59,6 +59,8 @@ public:
     // Rows the last execute() changed, as the server counts them.
     unsigned long long affectedRows() const { return m_affected; }
     unsigned long long lastInsertId() const;
+    // Statements sent on this connection so far (a bulk insert counts once).
+    unsigned long long statementsSent() const { return m_statementsSent; }
 
 private:
     void send(std::string_view sql);
@@ -71,6 +73,7 @@ private:
     std::string m_lastError;
     StatementLog* m_log = nullptr;
     unsigned long long m_affected = 0;
+    unsigned long long m_statementsSent = 0;
     std::map<std::string, st_mysql_stmt*> m_statements; // prepared once per connection
 };
 
