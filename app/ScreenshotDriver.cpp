@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QToolButton>
+#include <filesystem>
 #include <iostream>
 
 #include "app/DesktopPrompter.h"
@@ -15,7 +17,18 @@
 #include "core/Errors.h"
 #include "core/Period.h"
 #include "engine/Workstation.h"
+#include "dialogs/TFdtervan.h"
+#include "dialogs/TFimplic.h"
+#include "dialogs/TFmozno.h"
 #include "dialogs/TFobdobi.h"
+#include "dialogs/TFstrnapc.h"
+#include "dialogs/TFuo.h"
+#include "dialogs/TFvykony.h"
+#include "engine/OutputsTable.h"
+#include "engine/PeriodClosing.h"
+#include "engine/SettingsEditor.h"
+#include "engine/SuiteDefinitions.h"
+#include "platform/DbfTable.h"
 
 namespace kex::ui {
 
@@ -101,6 +114,8 @@ bool ScreenshotDriver::run()
             }
             m_window.reviewPosting(0);
             ok = save(m_window, step) && ok;
+        } else if (step.startsWith(QLatin1String("settings-"))) {
+            ok = saveSettingsDialog(step) && ok;
         } else {
             std::cerr << "kex: unknown screenshot step " << us(step) << '\n';
             ok = false;
@@ -108,6 +123,62 @@ bool ScreenshotDriver::run()
     }
     m_window.close();
     return ok;
+}
+
+bool ScreenshotDriver::saveSettingsDialog(const QString& step)
+{
+    Workstation& ws = m_window.workstation();
+    auto shoot = [&](QDialog& dialog) {
+        dialog.show();
+        const bool saved = save(dialog, step);
+        dialog.hide();
+        return saved;
+    };
+    try {
+        if (step.startsWith(QLatin1String("settings-implic"))) {
+            SettingsEditor editor(ws);
+            TFimplic dialog(&m_window, editor);
+            dialog.FormShow();
+            dialog.tabs()->setCurrentIndex(step.right(1).toInt() - 1);
+            return shoot(dialog);
+        }
+        if (step == QLatin1String("settings-uo")) {
+            PeriodClosing closing(ws);
+            TFuo dialog(&m_window, closing);
+            return shoot(dialog);
+        }
+        if (step == QLatin1String("settings-strnapc")) {
+            SuiteDefinitions definitions(ws);
+            TFstrnapc dialog(&m_window, definitions);
+            return shoot(dialog);
+        }
+        if (step == QLatin1String("settings-dtervan")) {
+            SuiteDefinitions definitions(ws);
+            TFdtervan dialog(&m_window, definitions);
+            return shoot(dialog);
+        }
+        if (step == QLatin1String("settings-vykony")) {
+            // A small table of outputs when the program directory has none yet.
+            if (!std::filesystem::exists(ws.file("vykony.dbf")))
+                WriteDbf(ws.file("vykony.dbf").string(),
+                         {{"DRUH", DbfType::Integer, 3}, {"NAZEV", DbfType::Text, 40}, {"VYKON", DbfType::Text, 3}},
+                         {{"1", "Čištění osiva", "ČIŠ"}, {"2", "Sušení zrnin", "SUŠ"}, {"3", "Moření osiva", "MOŘ"},
+                          {"4", "Doprava vlastní", "DOP"}});
+            OutputsTable table(ws);
+            TFvykony dialog(&m_window, table);
+            return shoot(dialog);
+        }
+        if (step.startsWith(QLatin1String("settings-mozno"))) {
+            TFmozno dialog(&m_window, nullptr, qs(ws.logon().cisloPC));
+            if (step.endsWith(QLatin1Char('2'))) dialog.panelButton(1)->click();
+            return shoot(dialog);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "kex: " << us(step) << ": " << e.what() << '\n';
+        return false;
+    }
+    std::cerr << "kex: unknown screenshot step " << us(step) << '\n';
+    return false;
 }
 
 } // namespace kex::ui

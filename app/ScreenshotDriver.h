@@ -13,7 +13,8 @@ class TForm1;
 class ScreenshotDriver : public QObject {
     Q_OBJECT
 public:
-    // `steps` out of: start, period, idle, session, posted, review (in this order of use).
+    // `steps` out of: start, period, idle, session, posted, review (in this order of use), and the
+    // settings dialogs (see saveSettingsDialog).
     ScreenshotDriver(TForm1& window, DesktopPrompter& prompter, QString directory, QStringList steps, QString period);
 
     // Runs every step, saves <step>.png into the directory, closes the window. False when a step
@@ -22,6 +23,9 @@ public:
 
 private:
     bool save(QWidget& widget, const QString& name);
+    // The settings dialogs: settings-implic1..3 (one per tab), -uo, -strnapc, -dtervan, -vykony,
+    // -mozno1 (collapsed), -mozno2 (the identification panel open).
+    bool saveSettingsDialog(const QString& step);
 
     TForm1& m_window;
     DesktopPrompter& m_prompter;

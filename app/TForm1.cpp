@@ -215,17 +215,17 @@ void TForm1::buildMenus()
 
     m_userMenu = bar->addMenu(QStringLiteral("Uživatel"));
     m_userMenu->setObjectName(QStringLiteral("Uzivatel"));
-    item(m_userMenu, "Střediska", &TForm1::Strediska1Click);
-    item(m_userMenu, "Implicitní účty", &TForm1::Implicitni1Click);
+    item(m_userMenu, "Střediska", &TForm1::Stedisko1Click);
+    item(m_userMenu, "Implicitní účty", &TForm1::Implicitnty1Click);
     item(m_userMenu, "Výkony", &TForm1::Vykony1Click);
     item(m_userMenu, "Kontrola kreditu", &TForm1::Kontrolakreditu1Click);
     item(m_userMenu, "Tervan - definice", &TForm1::Tervandefinice1Click);
-    item(m_userMenu, "Uzavření ÚO (měsíce)", &TForm1::UzavreniUO1Click);
+    item(m_userMenu, "Uzavření ÚO (měsíce)", &TForm1::Uzavenmsce1Click);
 
     QMenu* service = bar->addMenu(QStringLiteral("Servis"));
     service->setObjectName(QStringLiteral("Servis"));
     item(service, "Střediska", nullptr); // no action
-    item(service, "Nastavení programu", &TForm1::Nastaveniprogramu1Click);
+    item(service, "Nastavení programu", &TForm1::Nastavenprogramu1Click);
     item(service, "Smazat nastavení seznamů", &TForm1::Smazatnastaveni1Click);
     item(service, "Kontrola nové verze", &TForm1::Kontrolanoveverze1Click);
 

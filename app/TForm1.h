@@ -89,6 +89,8 @@ public:
     QMenu* userMenu() const { return m_userMenu; }
     QMenu* listMenu() const { return m_listMenu; }
     PostingSession& posting();
+    Workstation& workstation() { return m_ws; }
+    QSettings* formState() const { return m_formState.get(); }
 
 public slots:
     // "Hlavní nabídka"
@@ -101,14 +103,14 @@ public slots:
     void Kontrola1Click();
     void Konec1Click();
     // "Uživatel"
-    void Strediska1Click();
-    void Implicitni1Click();
+    void Stedisko1Click();
+    void Implicitnty1Click();
     void Vykony1Click();
     void Kontrolakreditu1Click();
     void Tervandefinice1Click();
-    void UzavreniUO1Click();
+    void Uzavenmsce1Click();
     // "Servis", "Pomoc", "Konec"
-    void Nastaveniprogramu1Click();
+    void Nastavenprogramu1Click();
     void Smazatnastaveni1Click();
     void Kontrolanoveverze1Click();
     void Oprogramu1Click();

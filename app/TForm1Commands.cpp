@@ -49,13 +49,7 @@ void TForm1::DBGrid1DblClick(const QModelIndex& index)
 
 void TForm1::Najitdoklad1Click() { showNotBuilt(QStringLiteral("Najít doklad")); }
 void TForm1::Kontrola1Click() { showNotBuilt(QStringLiteral("Kontrola")); }
-void TForm1::Strediska1Click() { showNotBuilt(QStringLiteral("Střediska")); }
-void TForm1::Implicitni1Click() { showNotBuilt(QStringLiteral("Implicitní účty")); }
-void TForm1::Vykony1Click() { showNotBuilt(QStringLiteral("Výkony")); }
 void TForm1::Kontrolakreditu1Click() { showNotBuilt(QStringLiteral("Kontrola kreditu")); }
-void TForm1::Tervandefinice1Click() { showNotBuilt(QStringLiteral("Tervan - definice")); }
-void TForm1::UzavreniUO1Click() { showNotBuilt(QStringLiteral("Uzavření ÚO (měsíce)")); }
-void TForm1::Nastaveniprogramu1Click() { showNotBuilt(QStringLiteral("Nastavení programu")); }
 void TForm1::Kontrolanoveverze1Click() { showNotBuilt(QStringLiteral("Kontrola nové verze")); }
 void TForm1::Oprogramu1Click() { showNotBuilt(QStringLiteral("O programu")); }
 

@@ -70,7 +70,10 @@ int main(int argc, char** argv)
         const char* steps = std::getenv("KEX_SCREENSHOT_STEPS");
         const char* period = std::getenv("KEX_SCREENSHOT_PERIOD");
         ScreenshotDriver driver(window, prompter, QString::fromLocal8Bit(shots),
-                                QString::fromLatin1(steps && *steps ? steps : "start,period,idle,session,posted,review")
+                                QString::fromLatin1(steps && *steps ? steps : "start,period,idle,session,posted,review,settings-implic1,"
+                                                                       "settings-implic2,settings-implic3,settings-uo,"
+                                                                       "settings-strnapc,settings-dtervan,settings-vykony,"
+                                                                       "settings-mozno1,settings-mozno2")
                                     .split(QLatin1Char(',')),
                                 QString::fromLatin1(period && *period ? period : "04/2006"));
         return driver.run() ? 0 : 1;

@@ -41,6 +41,13 @@ const std::vector<Command>& AllCommands()
          "write a printout as PDF: d, d2, d2s (--by-centre: ordered by centre), ds, du, du1, f, f2 of committed "
          "posting N, or the summary du1, du2 or ds2 of every uncancelled posting of a period",
          {"posting", "period", "by-centre", "out", "json"}, 1, PrintCommand},
+        {"settings", "list [--json] | get KEY | set KEY VALUE",
+         "the posting settings: every key in loading order with its kind and value, then the journal codes; one "
+         "key's value; store one key's value, checked as the settings dialog checks it",
+         {"json"}, 3, SettingsCommand},
+        {"close-period", "MM/YYYY [--yes] [--json]",
+         "close the accounting period up to MM/YYYY for the whole suite (asks first) and print the period stored",
+         {"json"}, 1, ClosePeriodCommand},
     };
     return commands;
 }

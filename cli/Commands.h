@@ -56,5 +56,7 @@ int PrintCommand(CommandContext& ctx);
 
 // A posting number as typed: a positive whole number, else UsageError.
 int ParsePostingNumber(const std::string& text);
+int SettingsCommand(CommandContext& ctx);
+int ClosePeriodCommand(CommandContext& ctx);
 
 } // namespace kex::cli

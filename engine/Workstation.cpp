@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "core/Errors.h"
+#include "engine/PeriodClosing.h"
 #include "engine/PostingSession.h"
 #include "engine/SessionSetup.h"
 #include "values/Values.h"
@@ -93,9 +94,7 @@ void Workstation::appendErrorLog(const db::ScriptError& error)
 
 std::string Workstation::closedPeriod()
 {
-    db::Result r = m_connection.query("select uzavreneuo from tervan");
-    std::string value = r.empty() ? std::string() : r[0].text("uzavreneuo");
-    return RightText(value, 2) + "/" + LeftText(value, 4);
+    return PeriodClosing(*this).current().label();
 }
 
 long long Workstation::postingCount()

@@ -57,7 +57,8 @@ public:
     // those sent since "BEGIN;", the last one being the one that failed.
     [[noreturn]] void failScript(const db::DbError& error, const std::vector<std::string>& statements);
 
-    // The last closed accounting month as "MM/YYYY", read from the suite's definitions.
+    // The last closed accounting month as "MM/YYYY", read from the suite's definitions (a stored
+    // value that is no such month is shown as stored).
     std::string closedPeriod();
     long long postingCount();
 

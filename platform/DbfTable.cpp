@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <shapefil.h>
 #include <stdexcept>
 
 #include "platform/Cp1250.h"
+#include "platform/DbfShapelib.h"
 
 namespace kex {
 namespace {
@@ -74,11 +74,11 @@ std::vector<DbfCutValue> WriteDbf(const std::string& path, const std::vector<Dbf
     return cut;
 }
 
-DbfContent ReadDbf(const std::string& path)
+namespace dbf {
+
+std::vector<DbfField> FieldsOf(DBFHandle h)
 {
-    DBFHandle h = DBFOpen(path.c_str(), "rb");
-    if (!h) throw std::runtime_error("The dBASE table " + path + " cannot be read.");
-    DbfContent c;
+    std::vector<DbfField> fields;
     int n = DBFGetFieldCount(h);
     for (int i = 0; i < n; ++i) {
         char name[12] = {};
@@ -89,13 +89,32 @@ DbfContent ReadDbf(const std::string& path)
                        : t == FTInteger ? DbfType::Integer
                        : t == FTDouble  ? DbfType::Float
                                         : DbfType::Text;
-        c.fields.push_back({Cp1250ToUtf8(name), type, width, decimals});
+        fields.push_back({Cp1250ToUtf8(name), type, width, decimals});
     }
+    return fields;
+}
+
+std::string CellOf(DBFHandle h, int record, int field)
+{
+    return DBFIsAttributeNULL(h, record, field) ? std::string()
+                                                : Cp1250ToUtf8(trimmed(DBFReadStringAttribute(h, record, field)));
+}
+
+} // namespace dbf
+
+DbfContent ReadDbf(const std::string& path)
+{
+    DBFHandle h = DBFOpen(path.c_str(), "rb");
+    if (!h) throw std::runtime_error("The dBASE table " + path + " cannot be read.");
+    DbfContent c;
+    c.fields = dbf::FieldsOf(h);
+    int n = static_cast<int>(c.fields.size());
     int records = DBFGetRecordCount(h);
     for (int r = 0; r < records; ++r) {
+        // A record marked deleted is no longer part of the table.
+        if (DBFIsRecordDeleted(h, r)) continue;
         DbfRow row;
-        for (int i = 0; i < n; ++i)
-            row.push_back(DBFIsAttributeNULL(h, r, i) ? std::string() : Cp1250ToUtf8(trimmed(DBFReadStringAttribute(h, r, i))));
+        for (int i = 0; i < n; ++i) row.push_back(dbf::CellOf(h, r, i));
         c.rows.push_back(std::move(row));
     }
     DBFClose(h);

@@ -35,6 +35,7 @@ struct DbfContent {
     std::vector<DbfField> fields;
     std::vector<DbfRow> rows; // texts in UTF-8, trimmed as dBASE readers show them
 };
+// The whole table; records marked deleted are left out.
 DbfContent ReadDbf(const std::string& path);
 
 } // namespace kex

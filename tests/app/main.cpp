@@ -14,6 +14,7 @@ std::unique_ptr<QObject> MakeMainWindowTest();
 std::unique_ptr<QObject> MakeLayoutsTest();
 std::unique_ptr<QObject> MakeSecondStartTest();
 std::unique_ptr<QObject> MakePrintoutsTest();
+std::unique_ptr<QObject> MakeSettingsDialogsTest();
 
 int main(int argc, char** argv)
 {
@@ -24,9 +25,10 @@ int main(int argc, char** argv)
         {"Layouts", MakeLayoutsTest},
         {"SecondStart", MakeSecondStartTest},
         {"Printouts", MakePrintoutsTest},
+        {"SettingsDialogs", MakeSettingsDialogsTest},
     };
     if (argc < 2 || !classes.count(argv[1])) {
-        std::cerr << "Usage: kexuitests Dialogs|MainWindow|Layouts|SecondStart|Printouts [Qt Test options]\n";
+        std::cerr << "Usage: kexuitests Dialogs|MainWindow|Layouts|SecondStart|Printouts|SettingsDialogs [Qt Test options]\n";
         return 2;
     }
     std::unique_ptr<QObject> test = classes.at(argv[1])();

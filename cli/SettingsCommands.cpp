@@ -1,0 +1,106 @@
+// kexc settings (list, get, set) and close-period.
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "cli/Commands.h"
+#include "core/Errors.h"
+#include "engine/PeriodClosing.h"
+#include "engine/SettingsEditor.h"
+#include "engine/Workstation.h"
+#include "values/Values.h"
+
+namespace kex::cli {
+namespace {
+
+std::string padded(const std::string& text, int width)
+{
+    return text + std::string(static_cast<std::size_t>(std::max(0, width - TextLength(text))), ' ');
+}
+
+int listSettings(CommandContext& ctx, SettingsEditor& editor)
+{
+    SettingsSnapshot s = editor.load(false);
+    if (ctx.json) {
+        nlohmann::json keys = nlohmann::json::array(), journal = nlohmann::json::array();
+        for (const auto& k : SettingKeys()) {
+            auto v = s.value(k.key);
+            keys.push_back(
+                {{"key", k.key}, {"kind", SettingKindName(k.kind)}, {"value", v ? nlohmann::json(*v) : nullptr}});
+        }
+        for (const auto& [code, value] : s.journalCodes)
+            journal.push_back({{"key", "Denik-" + code}, {"value", value}});
+        ctx.out << nlohmann::json{{"settings", keys}, {"journalCodes", journal}}.dump(2) << '\n';
+        return 0;
+    }
+    int width = 0;
+    for (const auto& k : SettingKeys()) width = std::max(width, TextLength(k.key));
+    for (const auto& k : SettingKeys()) {
+        auto v = s.value(k.key);
+        ctx.out << padded(k.key, width + 2) << padded(SettingKindName(k.kind), 10)
+                << (v ? *v : std::string("(chybí: Neni ") + k.key + ")") << '\n';
+    }
+    for (const auto& [code, value] : s.journalCodes)
+        ctx.out << padded("Denik-" + code, width + 2) << padded("journal", 10) << value << '\n';
+    return 0;
+}
+
+const std::string& word(const CommandContext& ctx, std::size_t i, const char* what)
+{
+    if (ctx.args.positional().size() <= i)
+        throw UsageError(std::string("Missing ") + what + "; see kexc settings --help.");
+    return ctx.args.positional()[i];
+}
+
+int number(const std::string& text, const std::string& whole)
+{
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        throw UsageError("The period must be MM/YYYY, such as 04/2007, not \"" + whole + "\".");
+    return n;
+}
+
+} // namespace
+
+int SettingsCommand(CommandContext& ctx)
+{
+    SettingsEditor editor(ctx.workstation);
+    const std::string& action = word(ctx, 1, "list, get or set");
+    const std::size_t words = ctx.args.positional().size();
+    if (action == "list" && words == 2) return listSettings(ctx, editor);
+    if (action == "get" && words == 3) {
+        ctx.out << editor.get(word(ctx, 2, "the key")) << '\n';
+        return 0;
+    }
+    if (action == "set" && words == 4) {
+        const std::string& key = word(ctx, 2, "the key");
+        editor.set(key, word(ctx, 3, "the value"));
+        ctx.out << editor.get(key) << '\n';
+        return 0;
+    }
+    throw UsageError("Use kexc settings list, kexc settings get KEY or kexc settings set KEY VALUE.");
+}
+
+int ClosePeriodCommand(CommandContext& ctx)
+{
+    if (ctx.args.positional().size() < 2)
+        throw UsageError("Name the period to close, such as: kexc close-period 04/2007.");
+    const std::string& text = ctx.args.positional()[1];
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos)
+        throw UsageError("The period must be MM/YYYY, such as 04/2007, not \"" + text + "\".");
+    const std::string yearText = text.substr(slash + 1);
+    if (yearText.size() != 4) throw UsageError("The period must be MM/YYYY, such as 04/2007, not \"" + text + "\".");
+    const int month = number(text.substr(0, slash), text), year = number(yearText, text);
+    PeriodClosing closing(ctx.workstation);
+    if (!closing.close(month, year)) throw Refused("Nothing was closed.");
+    const ClosedPeriod now = closing.current();
+    if (ctx.json)
+        ctx.out << nlohmann::json{{"closedPeriod", now.label()}, {"stored", now.stored}}.dump(2) << '\n';
+    else
+        ctx.out << "Closed period:  " << now.label() << '\n';
+    return 0;
+}
+
+} // namespace kex::cli

@@ -1,0 +1,63 @@
+#include "engine/PeriodClosing.h"
+
+#include <algorithm>
+
+#include "core/Errors.h"
+#include "core/Prompter.h"
+#include "engine/Workstation.h"
+#include "values/Values.h"
+
+namespace kex {
+
+namespace {
+
+std::string twoDigits(int month) { return (month < 10 ? "0" : "") + std::to_string(month); }
+
+} // namespace
+
+std::string ClosedPeriod::label() const { return valid ? twoDigits(month) + "/" + std::to_string(year) : stored; }
+
+ClosedPeriod ParseClosedPeriod(const std::string& stored)
+{
+    ClosedPeriod p;
+    p.stored = stored;
+    if (stored.size() != 6 || stored.find_first_not_of("0123456789") != std::string::npos) return p;
+    p.year = std::stoi(stored.substr(0, 4));
+    p.month = std::stoi(stored.substr(4, 2));
+    p.valid = p.month >= 1 && p.month <= 12;
+    if (!p.valid) p.month = p.year = 0;
+    return p;
+}
+
+YearRange ClosingYears(const ClosedPeriod& current)
+{
+    YearRange r{2007, 2099};
+    if (current.valid) r.lowest = std::min(r.lowest, current.year);
+    return r;
+}
+
+ClosedPeriod PeriodClosing::current()
+{
+    db::Result r = m_ws.connection().query("select uzavreneuo from tervan");
+    return ParseClosedPeriod(r.empty() ? std::string() : r[0].text("uzavreneuo"));
+}
+
+bool PeriodClosing::close(int month, int year)
+{
+    ClosedPeriod now = current();
+    YearRange years = ClosingYears(now);
+    if (month < 1 || month > 12) throw UsageError("Měsíc musí být 1 až 12, ne " + std::to_string(month) + ".");
+    if (year < years.lowest || year > years.highest)
+        throw UsageError("Rok musí být " + std::to_string(years.lowest) + " až " + std::to_string(years.highest)
+                         + ", ne " + std::to_string(year) + ".");
+    const std::string wanted = twoDigits(month) + "/" + std::to_string(year);
+    const std::string shown = now.label();
+    const std::string question =
+        "Uzavřít účetní období " + wanted + "? "
+        + (shown.empty() ? std::string("Nyní není uzavřeno žádné období.") : "Nyní uzavřeno " + shown + ".");
+    if (!m_ws.prompter().ask(question, Icon::Help, "OK", "Zpět")) return false;
+    m_ws.connection().execute("update tervan set uzavreneuo = " + TextLiteral(std::to_string(year) + twoDigits(month)));
+    return true;
+}
+
+} // namespace kex
