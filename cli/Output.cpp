@@ -16,7 +16,7 @@ nlohmann::json ResultToJson(const db::Result& result)
             const auto& col = result.columns()[i];
             if (!r.raw(i)) row[col.name] = nullptr;
             else if (col.kind == db::ColumnKind::Float) row[col.name] = r.asFloat(i);
-            else if (col.kind == db::ColumnKind::Integer) row[col.name] = std::stoll(*r.raw(i));
+            else if (col.kind == db::ColumnKind::Integer) row[col.name] = std::stoll(std::string(*r.raw(i)));
             else row[col.name] = r.text(i);
         }
         rows.push_back(std::move(row));

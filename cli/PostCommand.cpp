@@ -1,6 +1,7 @@
 // kexc post: opens a posting session, posts the tabs given and commits or returns to idle.
 #include <chrono>
 #include <sstream>
+#include <sys/resource.h>
 
 #include "cli/Commands.h"
 #include "cli/Output.h"
@@ -99,6 +100,10 @@ int PostCommand(CommandContext& ctx)
         }
         if (ctx.json) {
             result["seconds"] = timings;
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            result["peakResidentKiB"] = usage.ru_maxrss;
+            result["statements"] = ctx.workstation.connection().statementsSent();
             ctx.out << result.dump(2) << '\n';
         }
     } catch (const Refused&) {

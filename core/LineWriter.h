@@ -5,6 +5,7 @@
 // Every row is tagged in `id` with the tab that wrote it, so the tab's back button removes
 // exactly what its post wrote; the commit clears the tag before copying into the journal.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace kex {
 
 namespace db {
 class Connection;
-}
+class BulkRows;
+} // namespace db
 
 // A date column the rule did not set: the table's default.
 inline DateTime DefaultRowDate() { return MakeDate(1900, 1, 1); }
@@ -45,10 +47,8 @@ struct OpenItemRecord {
 
 class LineWriter {
 public:
-    explicit LineWriter(db::Connection& connection, std::size_t batchRows = 500)
-        : m_connection(connection), m_batchRows(batchRows)
-    {
-    }
+    explicit LineWriter(db::Connection& connection, std::size_t batchRows = 2000);
+    ~LineWriter();
 
     // The tag written into `id` of every following row (the tab's number, 1 and up).
     void setTag(int tag) { m_tag = tag; }
@@ -72,11 +72,14 @@ public:
 private:
     void flushLines();
     void flushRecords();
+    long long nextId2();
 
     db::Connection& m_connection;
     std::size_t m_batchRows;
     int m_tag = 0;
-    std::vector<std::string> m_lineValues, m_recordValues;
+    std::vector<std::string> m_lineValues, m_recordValues; // statement text of each row, for the log
+    std::unique_ptr<db::BulkRows> m_lineRows, m_recordRows;  // the same rows as bound values
+    long long m_firstId2 = 1;                                 // id2 of the first line not yet sent
     long long m_lines = 0, m_records = 0;
     std::function<void(long long)> m_onFlush;
     std::function<void(const JournalLine&)> m_onLine;

@@ -17,6 +17,8 @@ LogonSettings ReadLogonSettings(const std::string& iniPath)
     s.sqlPort = ini.value(section, "SQLport", s.sqlPort);
     s.openPort = ini.value(section, "OPENport", s.openPort);
     s.cisloPC = ini.value(section, "CisloPC", s.cisloPC);
+    const std::string compression = ini.value(section, "Compression", "N");
+    s.compression = compression == "A" || compression == "a" || compression == "1";
     return s;
 }
 

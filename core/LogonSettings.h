@@ -12,6 +12,9 @@ struct LogonSettings {
     std::string sqlPort = "3306";
     std::string openPort;
     std::string cisloPC = "00";
+    // Client-side compression of the connection: off by default (on a LAN or the loopback it costs
+    // more time than it saves), on for slow links with Compression=A (or 1).
+    bool compression = false;
 };
 
 // Reads the keys in the suite's order with their defaults; a missing file or key is not an

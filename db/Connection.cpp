@@ -2,8 +2,11 @@
 
 #include <mysql.h>
 
-#include "platform/Cp1250.h"
+#include <vector>
+
+#include "db/BulkInsert.h"
 #include "db/StatementLog.h"
+#include "platform/Cp1250.h"
 
 namespace kex::db {
 namespace {
@@ -89,6 +92,8 @@ bool Connection::connect(const ConnectParams& params)
 
 void Connection::close()
 {
+    for (auto& [text, stmt] : m_statements) mysql_stmt_close(stmt);
+    m_statements.clear();
     if (m_mysql) {
         mysql_close(m_mysql);
         m_lastError = "the connection was closed";
@@ -115,6 +120,7 @@ void Connection::send(std::string_view sql)
                                           : "Not connected to the database: " + m_lastError,
                       0, std::string(sql));
     if (m_log) m_log->write(sql);
+    ++m_statementsSent;
     std::string wire = Utf8ToCp1250(sql);
     if (mysql_real_query(m_mysql, wire.data(), wire.size()) != 0) fail(sql);
 }
@@ -139,6 +145,88 @@ void Connection::execute(std::string_view sql)
     } while (true);
 }
 
+MYSQL_STMT* Connection::prepared(const std::string& text)
+{
+    auto found = m_statements.find(text);
+    if (found != m_statements.end()) return found->second;
+    MYSQL_STMT* stmt = mysql_stmt_init(m_mysql);
+    if (!stmt) fail(text);
+    if (mysql_stmt_prepare(stmt, text.data(), text.size()) != 0) {
+        DbError error(Cp1250ToUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt), text);
+        mysql_stmt_close(stmt);
+        throw error;
+    }
+    m_statements.emplace(text, stmt);
+    return stmt;
+}
+
+void Connection::bulkInsert(const BulkRows& rows, std::string_view logText)
+{
+    if (rows.empty()) return;
+    if (!m_mysql)
+        throw DbError(m_lastError.empty() ? "Not connected to the database."
+                                          : "Not connected to the database: " + m_lastError,
+                      0, std::string(logText));
+    if (m_log) m_log->write(logText);
+    ++m_statementsSent;
+    MYSQL_STMT* stmt = prepared(Utf8ToCp1250(rows.preparedText()));
+
+    const std::size_t n = rows.rows(), width = rows.columns().size();
+    std::vector<MYSQL_BIND> binds(width);
+    // Column-wise binding: each parameter's buffer is an array of n values (pointers for texts).
+    std::vector<std::vector<char*>> textPointers(width);
+    std::vector<std::vector<unsigned long>> textLengths(width);
+    std::vector<std::vector<MYSQL_TIME>> dates(width);
+    std::vector<std::vector<MYSQL_TIME*>> datePointers(width);
+    for (std::size_t c = 0; c < width; ++c) {
+        const auto& values = rows.m_values[c];
+        MYSQL_BIND& b = binds[c];
+        switch (rows.columns()[c].type) {
+        case BulkType::Text:
+            textPointers[c].reserve(n);
+            textLengths[c].reserve(n);
+            for (const auto& t : values.texts) {
+                textPointers[c].push_back(const_cast<char*>(t.data()));
+                textLengths[c].push_back(t.size());
+            }
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = textPointers[c].data();
+            b.length = textLengths[c].data();
+            break;
+        case BulkType::Double:
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = const_cast<double*>(values.numbers.data());
+            break;
+        case BulkType::Integer:
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = const_cast<long long*>(values.integers.data());
+            break;
+        case BulkType::Date:
+            dates[c].resize(n);
+            for (std::size_t r = 0; r < n; ++r) {
+                MYSQL_TIME& t = dates[c][r];
+                t.year = static_cast<unsigned>(values.dates[r].year);
+                t.month = static_cast<unsigned>(values.dates[r].month);
+                t.day = static_cast<unsigned>(values.dates[r].day);
+                t.time_type = MYSQL_TIMESTAMP_DATE;
+            }
+            // The connector takes dates, like texts, as an array of pointers.
+            for (auto& t : dates[c]) datePointers[c].push_back(&t);
+            b.buffer_type = MYSQL_TYPE_DATE;
+            b.buffer = datePointers[c].data();
+            break;
+        }
+    }
+    unsigned int arraySize = static_cast<unsigned int>(n);
+    auto failStatement = [&] {
+        throw DbError(Cp1250ToUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt), std::string(logText));
+    };
+    if (mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) != 0) failStatement();
+    if (mysql_stmt_bind_param(stmt, binds.data()) != 0) failStatement();
+    if (mysql_stmt_execute(stmt) != 0) failStatement();
+    m_affected = mysql_stmt_affected_rows(stmt);
+}
+
 Result Connection::query(std::string_view sql)
 {
     send(sql);
@@ -161,21 +249,27 @@ Result Connection::query(std::string_view sql)
         c.length = fields[i].length;
         columns.push_back(std::move(c));
     }
-    std::vector<std::vector<std::optional<std::string>>> rows;
-    rows.reserve(mysql_num_rows(res));
+    auto data = std::make_shared<ResultData>();
+    data->columns = std::move(columns);
+    data->reserve(mysql_num_rows(res), 0);
+    std::string text;
     while (MYSQL_ROW r = mysql_fetch_row(res)) {
         unsigned long* lengths = mysql_fetch_lengths(res);
-        std::vector<std::optional<std::string>> row(n);
-        for (unsigned i = 0; i < n; ++i)
-            if (r[i]) row[i] = Cp1250ToUtf8(std::string_view(r[i], lengths[i]));
-        rows.push_back(std::move(row));
+        for (unsigned i = 0; i < n; ++i) {
+            if (!r[i]) {
+                data->append(std::nullopt);
+                continue;
+            }
+            text = Cp1250ToUtf8(std::string_view(r[i], lengths[i]));
+            data->append(text);
+        }
     }
     mysql_free_result(res);
     // A CALL also returns a status result; drain it so the connection stays usable.
     while (mysql_next_result(m_mysql) == 0) {
         if (MYSQL_RES* more = mysql_store_result(m_mysql)) mysql_free_result(more);
     }
-    return Result(std::move(columns), std::move(rows));
+    return Result(std::shared_ptr<const ResultData>(std::move(data)));
 }
 
 } // namespace kex::db

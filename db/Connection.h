@@ -2,6 +2,7 @@
 // The one connection of a workstation to the suite's database, over MariaDB Connector/C.
 // SQL texts are UTF-8 inside the program and cp1250 on the wire; every statement sent is
 // written to the statement log first.
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,12 @@
 #include "db/Result.h"
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace kex::db {
 
 class StatementLog;
+class BulkRows;
 
 struct ConnectParams {
     std::string host = "localhost";
@@ -20,7 +23,7 @@ struct ConnectParams {
     std::string password;
     std::string database = "tervan";
     unsigned port = 3306;
-    bool compress = true;
+    bool compress = false;
 };
 
 class Connection {
@@ -50,13 +53,19 @@ public:
     void execute(std::string_view sql);
     // Runs one statement and fetches its whole result set.
     Result query(std::string_view sql);
+    // Inserts the gathered rows with one prepared statement and array binding. `logText` is the
+    // same insert as statement text: what the statement log gets. Throws DbError like execute().
+    void bulkInsert(const BulkRows& rows, std::string_view logText);
     // Rows the last execute() changed, as the server counts them.
     unsigned long long affectedRows() const { return m_affected; }
     unsigned long long lastInsertId() const;
+    // Statements sent on this connection so far (a bulk insert counts once).
+    unsigned long long statementsSent() const { return m_statementsSent; }
 
 private:
     void send(std::string_view sql);
     [[noreturn]] void fail(std::string_view sql);
+    st_mysql_stmt* prepared(const std::string& text);
 
     st_mysql* m_mysql = nullptr;
     ConnectParams m_params;
@@ -64,6 +73,8 @@ private:
     std::string m_lastError;
     StatementLog* m_log = nullptr;
     unsigned long long m_affected = 0;
+    unsigned long long m_statementsSent = 0;
+    std::map<std::string, st_mysql_stmt*> m_statements; // prepared once per connection
 };
 
 } // namespace kex::db

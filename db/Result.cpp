@@ -11,13 +11,42 @@ namespace kex::db {
 Result::Result() : m_data(std::make_shared<ResultData>()) {}
 
 Result::Result(std::vector<Column> columns, std::vector<std::vector<std::optional<std::string>>> rows)
-    : m_data(std::make_shared<ResultData>(ResultData{std::move(columns), std::move(rows), }))
 {
+    auto data = std::make_shared<ResultData>();
+    data->columns = std::move(columns);
+    for (const auto& row : rows) {
+        if (row.size() != data->columns.size()) throw DbError("A row does not have one value per column.");
+        for (const auto& v : row) data->append(v ? std::optional<std::string_view>(*v) : std::nullopt);
+    }
+    m_data = std::move(data);
+}
+
+void ResultData::append(std::optional<std::string_view> v)
+{
+    if (v) m_buffer.append(*v);
+    m_ends.push_back(m_buffer.size() | (v ? 0 : kNull));
+}
+
+void ResultData::reserve(std::size_t rows, std::size_t bytes)
+{
+    m_ends.reserve(rows * columns.size());
+    m_buffer.reserve(bytes);
+}
+
+std::optional<std::string_view> ResultData::value(std::size_t row, std::size_t column) const
+{
+    if (column >= columns.size() || row >= rowCount())
+        throw DbError("Value " + std::to_string(row) + "/" + std::to_string(column) + " is past the end of the result.");
+    const std::size_t i = row * columns.size() + column;
+    const std::uint64_t end = m_ends[i];
+    if (end & kNull) return std::nullopt;
+    const std::uint64_t begin = i == 0 ? 0 : (m_ends[i - 1] & ~kNull);
+    return std::string_view(m_buffer).substr(begin, end - begin);
 }
 
 Row Result::row(std::size_t i) const
 {
-    if (i >= m_data->rows.size()) throw DbError("Row " + std::to_string(i) + " is past the end of the result.");
+    if (i >= size()) throw DbError("Row " + std::to_string(i) + " is past the end of the result.");
     return Row(m_data, i);
 }
 
@@ -39,10 +68,7 @@ std::size_t Row::col(std::string_view name) const
     return *i;
 }
 
-const std::optional<std::string>& Row::raw(std::size_t column) const
-{
-    return m_data->rows.at(m_index).at(column);
-}
+std::optional<std::string_view> Row::raw(std::size_t column) const { return m_data->value(m_index, column); }
 
 bool Row::has(std::string_view column) const { return m_data->findColumn(column).has_value(); }
 
@@ -52,33 +78,33 @@ std::string Row::text(std::string_view column) const { return text(col(column));
 
 std::string Row::text(std::size_t column) const
 {
-    const auto& v = raw(column);
+    const auto v = raw(column);
     if (!v) return {};
     if (m_data->columns[column].kind == ColumnKind::Float && !v->empty()) return FloatToText(asFloat(column));
-    return *v;
+    return std::string(*v);
 }
 
 double Row::asFloat(std::string_view column) const { return asFloat(col(column)); }
 
 double Row::asFloat(std::size_t column) const
 {
-    const auto& v = raw(column);
+    const auto v = raw(column);
     if (!v || v->empty()) return 0.0;
     try {
         return TextToFloat(*v);
     } catch (const std::invalid_argument&) {
-        throw DbError("The value \"" + *v + "\" of column " + m_data->columns[column].name + " is not a number.");
+        throw DbError("The value \"" + std::string(*v) + "\" of column " + m_data->columns[column].name + " is not a number.");
     }
 }
 
 long long Row::asInt(std::string_view column) const
 {
     std::size_t c = col(column);
-    const auto& v = raw(c);
+    const auto v = raw(c);
     if (!v || v->empty()) return 0;
     try {
         std::size_t used = 0;
-        long long n = std::stoll(*v, &used);
+        long long n = std::stoll(std::string(*v), &used);
         if (used == v->size()) return n;
     } catch (const std::exception&) {
     }
@@ -90,12 +116,12 @@ long long Row::asInt(std::string_view column) const
 DateTime Row::asDate(std::string_view column) const
 {
     std::size_t c = col(column);
-    const auto& v = raw(c);
+    const auto v = raw(c);
     if (!v) return ZeroDate();
     try {
         return ParseDateTime(*v);
     } catch (const std::invalid_argument&) {
-        throw DbError("The value \"" + *v + "\" of column " + m_data->columns[c].name + " is not a date.");
+        throw DbError("The value \"" + std::string(*v) + "\" of column " + m_data->columns[c].name + " is not a date.");
     }
 }
 

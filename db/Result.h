@@ -2,6 +2,7 @@
 // A fully fetched result set. Values are held as the server's text (already UTF-8) and read
 // the way the suite's programs always read them: see the field readers of Row.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,10 +24,24 @@ struct Column {
 class Result;
 
 // The fetched data of a result, shared by the Result and its Rows so a Row stays valid on its own.
-struct ResultData {
+// Values are held compactly, one buffer for all texts and one end offset per value: a month of
+// items read for one post takes a few bytes per value beyond its text, not a string object each.
+class ResultData {
+public:
     std::vector<Column> columns;
-    std::vector<std::vector<std::optional<std::string>>> rows;
+
+    std::size_t rowCount() const { return columns.empty() ? 0 : m_ends.size() / columns.size(); }
+    std::optional<std::string_view> value(std::size_t row, std::size_t column) const;
     std::optional<std::size_t> findColumn(std::string_view name) const;
+
+    // Appends the next value of the row being filled; nullopt is NULL.
+    void append(std::optional<std::string_view> value);
+    void reserve(std::size_t rows, std::size_t bytes);
+
+private:
+    static constexpr std::uint64_t kNull = std::uint64_t(1) << 63;
+    std::string m_buffer;
+    std::vector<std::uint64_t> m_ends; // end of each value in m_buffer; kNull set for NULL
 };
 
 // One row of a Result. Field readers take the column name in any letter case.
@@ -48,7 +63,7 @@ public:
     // The same readers by column position.
     std::string text(std::size_t column) const;
     double asFloat(std::size_t column) const;
-    const std::optional<std::string>& raw(std::size_t column) const;
+    std::optional<std::string_view> raw(std::size_t column) const;
     std::size_t index() const { return m_index; }
 
 private:
@@ -61,9 +76,10 @@ class Result {
 public:
     Result();
     Result(std::vector<Column> columns, std::vector<std::vector<std::optional<std::string>>> rows);
+    explicit Result(std::shared_ptr<const ResultData> data) : m_data(std::move(data)) {}
 
-    std::size_t size() const { return m_data->rows.size(); }
-    bool empty() const { return m_data->rows.empty(); }
+    std::size_t size() const { return m_data->rowCount(); }
+    bool empty() const { return size() == 0; }
     Row operator[](std::size_t i) const { return Row(m_data, i); }
     Row row(std::size_t i) const;
     const std::vector<Column>& columns() const { return m_data->columns; }
@@ -81,7 +97,7 @@ public:
         std::size_t m_i;
     };
     Iterator begin() const { return Iterator(m_data, 0); }
-    Iterator end() const { return Iterator(m_data, m_data->rows.size()); }
+    Iterator end() const { return Iterator(m_data, size()); }
 
 private:
     std::shared_ptr<const ResultData> m_data;

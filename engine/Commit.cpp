@@ -167,6 +167,28 @@ private:
     std::vector<std::string> m_sent;
 };
 
+// The journal codes as the commit leaves them, as one CASE over the code column: the temporary
+// codes of the stock side at purchase price ("Vn", "Vc", "Vu", lines only) become final first,
+// then each translation applies in its order, so a code is translated as a run of separate
+// updates one after another would translate it. Empty when no code changes.
+std::string JournalCodeCase(const std::vector<std::pair<std::string, std::string>>& translations, bool lines)
+{
+    std::vector<std::pair<std::string, std::string>> steps;
+    if (lines) steps = {{"Vn", "VN"}, {"Vc", "VC"}, {"Vu", "VU"}};
+    steps.insert(steps.end(), translations.begin(), translations.end());
+    std::string cases;
+    std::set<std::string> seen;
+    for (const auto& step : steps) {
+        const std::string& from = step.first;
+        if (!seen.insert(from).second) continue;
+        std::string code = from;
+        for (const auto& [a, b] : steps)
+            if (code == a) code = b;
+        if (code != from) cases += " when " + TextLiteral(from) + " then " + TextLiteral(code);
+    }
+    return cases.empty() ? std::string() : "\n, denik = case denik" + cases + " else denik end";
+}
+
 } // namespace
 
 CommitResult PostingSession::commit()
@@ -180,22 +202,25 @@ CommitResult PostingSession::commit()
         throw Refused(text, true);
     };
 
-    long long lines = c.query("select count(*) as n from kexcdotmp")[0].asInt("n");
+    // One pass over the lines for the counts, the sums and the first line without an account.
+    db::Result scan = c.query("select count(*) as n, sum(md) as smd, sum(dal) as sdal,"
+                              " min(case when ucet = \"\" then id2 end) as noaccount from kexcdotmp");
+    long long lines = scan[0].asInt("n");
     long long records = c.query("select count(*) as n from kexcfatmp")[0].asInt("n");
     if (lines == 0 && records == 0) {
         prompter.message("Není co účtovat.", Icon::Stop);
         throw Refused("Není co účtovat.", true);
     }
-    db::Result noAccount = c.query("select * from kexcdotmp\n where ucet = \"\"");
-    if (!noAccount.empty())
+    if (!scan[0].isNull("noaccount")) {
+        db::Result noAccount = c.query("select denik, doklad from kexcdotmp where id2 = " + scan[0].text("noaccount"));
         refuse("Nelze zaúčtovat.\nDoklad " + noAccount[0].text("denik") + " " + noAccount[0].text("doklad") + " nemá účet");
-    db::Result sums = c.query("select sum(md) as smd,sum(dal) as sdal from kexcdotmp");
+    }
     // The sides must agree to the cent. They are sums of binary amounts added in different
     // groupings (a summary customer line against its items), so an exact comparison refused
     // balanced postings over noise in the last bits; a twentieth of a cent is far above that
     // noise and far below any real difference.
-    if (std::fabs(sums[0].asFloat("smd") - sums[0].asFloat("sdal")) >= 0.0005)
-        refuse(balanceRefusal(c, sums[0].asFloat("smd"), sums[0].asFloat("sdal")));
+    const double md = scan[0].asFloat("smd"), dal = scan[0].asFloat("sdal");
+    if (std::fabs(md - dal) >= 0.0005) refuse(balanceRefusal(c, md, dal));
     if (!prompter.ask("Zapsat zaúčtování dokladů PV, VN, VU, KA, VP, SM, PO, DP, KS ?", Icon::Help, "OK", "Zpět"))
         throw Refused("Zrušeno uživatelem.", true);
     if (st.settings.TypUcto == "Navision") {
@@ -248,24 +273,21 @@ CommitResult PostingSession::commit()
     const std::string T = StampLiteral(result.stamp);
     const std::string number = IntLiteral(result.number);
 
-    run.exec("UPDATE kexcdotmp\n set datum = " + T + "\n, cislo = " + number);
-    run.exec("UPDATE kexcdotmp\n set denik = 'VN'\n where denik = 'Vn'");
-    run.exec("UPDATE kexcdotmp\n set denik = 'VC'\n where denik = 'Vc'");
-    run.exec("UPDATE kexcdotmp\n set denik = 'VU'\n where denik = 'Vu'");
-    db::Result s2 = run.query("select sum(md) as smd,sum(dal) as sdal from kexcdotmp");
-    result.md = s2[0].asFloat("smd");
-    result.dal = s2[0].asFloat("sdal");
-    run.exec("UPDATE kexcfatmp\n set datum = " + T + "\n, cislo = " + number);
-    result.fa = run.query("select sum(castka) as sfa from kexcfatmp where denik = \"VN\" or denik = \"VU\" or denik = \"VZ\""
-                          " or denik = \"DF\" or denik = \"DO\" or denik = \"DU\"")[0].asFloat("sfa");
-    result.vl = run.query("select sum(castka) as svl from kexcfatmp where denik = \"PV\"")[0].asFloat("svl");
-    for (const auto& [code, value] : translations) {
-        run.exec("UPDATE kexcdotmp\n set denik = " + TextLiteral(value) + "\n where denik = " + TextLiteral(code));
-        run.exec("UPDATE kexcfatmp\n set denik = " + TextLiteral(value) + "\n where denik = " + TextLiteral(code));
-    }
-    // The tab tags of the working rows are not journal data: the journal numbers its rows itself.
-    run.exec("UPDATE kexcdotmp set id = 0");
-    run.exec("UPDATE kexcfatmp set id = 0");
+    // The journal's sums are those of the lines as the check above read them; the records' sums
+    // are taken by their journal codes before these are translated.
+    result.md = md;
+    result.dal = dal;
+    db::Result recordSums = run.query(
+        "select sum(case when denik = \"VN\" or denik = \"VU\" or denik = \"VZ\" or denik = \"DF\" or denik = \"DO\""
+        " or denik = \"DU\" then castka end) as sfa, sum(case when denik = \"PV\" then castka end) as svl from kexcfatmp");
+    result.fa = recordSums[0].asFloat("sfa");
+    result.vl = recordSums[0].asFloat("svl");
+    // One pass per table: the posting's time and number, the temporary codes made final and the
+    // codes translated, and the tab tags cleared (the journal numbers its rows itself).
+    run.exec("UPDATE kexcdotmp\n set datum = " + T + "\n, cislo = " + number + "\n, id = 0"
+             + JournalCodeCase(translations, true));
+    run.exec("UPDATE kexcfatmp\n set datum = " + T + "\n, cislo = " + number + "\n, id = 0"
+             + JournalCodeCase(translations, false));
 
     // Refuse a double posting: a document another posting stamped since this session listed it.
     // A row id names one row; a document number may also name older documents of the same

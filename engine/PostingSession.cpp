@@ -20,20 +20,20 @@ const std::string kNotPosted = kPostedBoundary.sql();
 // a receipt whose invoice number is " " has no invoice.
 db::Result withoutTrailingBlanks(const db::Result& result)
 {
-    std::vector<std::vector<std::optional<std::string>>> rows;
-    rows.reserve(result.size());
+    auto data = std::make_shared<db::ResultData>();
+    data->columns = result.columns();
+    data->reserve(result.size(), 0);
     for (db::Row r : result) {
-        std::vector<std::optional<std::string>> row;
-        row.reserve(result.columns().size());
         for (std::size_t i = 0; i < result.columns().size(); ++i) {
-            std::optional<std::string> v = r.raw(i);
-            if (v && result.columns()[i].kind == db::ColumnKind::Text)
-                v->erase(v->find_last_not_of(' ') + 1);
-            row.push_back(std::move(v));
+            std::optional<std::string_view> v = r.raw(i);
+            if (v && result.columns()[i].kind == db::ColumnKind::Text) {
+                const std::size_t end = v->find_last_not_of(' ');
+                v = v->substr(0, end == std::string_view::npos ? 0 : end + 1);
+            }
+            data->append(v);
         }
-        rows.push_back(std::move(row));
     }
-    return db::Result(result.columns(), std::move(rows));
+    return db::Result(std::shared_ptr<const db::ResultData>(std::move(data)));
 }
 
 // One warning for all documents of a post whose centre strtopc does not know.

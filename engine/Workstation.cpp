@@ -41,6 +41,7 @@ void Workstation::start()
     params.user = m_logon.user;
     params.password = m_logon.password;
     params.database = m_logon.database;
+    params.compress = m_logon.compression;
     HistoryFacts facts{"Zaúčtování", "", m_logon.cisloPC, ProgramVersionText(), ProgramFileTime()};
     m_sessionPrepared = SessionSetup(m_connection, params, m_logon.sqlPort, m_logon.openPort, facts);
     MakeDirectories(dataDir().string());

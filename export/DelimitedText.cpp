@@ -18,7 +18,7 @@ std::string dateText(const DateTime& d)
     return PadLeft(std::to_string(d.year), U'0', 4) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
 }
 
-std::string valueText(const db::Column& column, const std::optional<std::string>& raw)
+std::string valueText(const db::Column& column, const std::optional<std::string_view>& raw)
 {
     switch (column.kind) {
     case db::ColumnKind::Integer:
@@ -34,8 +34,25 @@ std::string valueText(const db::Column& column, const std::optional<std::string>
         return text;
     }
     case db::ColumnKind::Other: return raw ? "** BINARY **" : std::string();
-    default: return raw ? *raw : "** NULL **";
+    default: return raw ? std::string(*raw) : "** NULL **";
     }
+}
+
+// One row's line in UTF-8, CR LF included.
+std::string rowText(const db::Result& result, const db::Row& r)
+{
+    std::string out;
+    const auto& columns = result.columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) out += ';';
+        std::string v = valueText(columns[i], r.raw(i));
+        if (v.find_first_of(" ;") != std::string::npos)
+            out += '"' + v + '"';
+        else
+            out += v;
+    }
+    out += "\r\n";
+    return out;
 }
 
 } // namespace
@@ -43,27 +60,20 @@ std::string valueText(const db::Column& column, const std::optional<std::string>
 std::string DelimitedText(const db::Result& result)
 {
     std::string out;
-    const auto& columns = result.columns();
-    for (db::Row r : result) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (i) out += ';';
-            std::string v = valueText(columns[i], r.raw(i));
-            if (v.find_first_of(" ;") != std::string::npos)
-                out += '"' + v + '"';
-            else
-                out += v;
-        }
-        out += "\r\n";
-    }
+    for (db::Row r : result) out += rowText(result, r);
     return out;
 }
 
 void WriteDelimitedText(const std::filesystem::path& path, const db::Result& result)
 {
-    const std::string bytes = Utf8ToCp1250(DelimitedText(result));
+    // Written row by row: a posting of many thousand lines is never held a second time as text.
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (db::Row r : result) {
+        if (!out) break;
+        const std::string bytes = Utf8ToCp1250(rowText(result, r));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
     if (out) out.close();
     if (!out) {
         const std::string why = errno ? std::strerror(errno) : "write failed";
