@@ -41,6 +41,11 @@ const std::vector<Command>& AllCommands()
          "write a printout as PDF: d, d2, d2s (--by-centre: ordered by centre), ds, du, du1, f, f2 of committed "
          "posting N, or the summary du1, du2 or ds2 of every uncancelled posting of a period",
          {"posting", "period", "by-centre", "out", "json"}, 1, PrintCommand},
+        {"verify", "[--json]",
+         "audit the books: balanced postings agreeing with their headers, unique numbers and file names, no "
+         "orphan lines, documents stamped by exactly one live posting, markers of ended sessions; exit 1 naming "
+         "each finding",
+         {"json"}, 0, VerifyCommand},
     };
     return commands;
 }

@@ -56,5 +56,6 @@ int PrintCommand(CommandContext& ctx);
 
 // A posting number as typed: a positive whole number, else UsageError.
 int ParsePostingNumber(const std::string& text);
+int VerifyCommand(CommandContext& ctx);
 
 } // namespace kex::cli
