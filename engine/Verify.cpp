@@ -8,29 +8,22 @@
 namespace kex {
 namespace {
 
-// A document table's posting state, the column that numbers its documents, and the columns a
-// journal line or record of the document carries in `doklad`.
+// A document table's posting state and the column that numbers its documents.
 struct StampedTable {
     const char* table;
     const char* state;
     const char* kind;
     const char* number;
-    const char* dokladIn;   // "x.cislodokla,x.cislofakt"
     const char* split = ""; // a further column telling documents of one number apart
 };
 
 const StampedTable kStamped[] = {
-    {"pv", "datumkexct", "PV", "cislodokla", "x.cislodokla,x.cislofakt"},
-    {"vn", "datumkexct", "VN", "cislodokla", "x.cislodokla,x.cislofakt,x.uctenka"},
-    {"vn", "datumkexcf", "FA", "cislofakt", "x.cislodokla,x.cislofakt,x.uctenka"},
-    {"vu", "datumkexct", "VU", "cislodokla", "x.cislodokla,x.cislofakt"},
-    {"vu", "datumkexcf", "FA", "cislofakt", "x.cislodokla,x.cislofakt"},
-    {"pv9", "datumkexct", "KA", "cislodokla", "x.cislodokla"},
-    {"smesi", "datumkexct", "SM", "cislodokla", "x.cislodokla"},
-    {"vp", "datumkexct", "VP", "cislodokla", "x.cislodokla", ", x.pohyb"},
-    {"pokladna", "datumkexct", "PO", "pokdoklad", "x.pokdoklad"},
-    {"krsmesi", "datumkexct", "KS", "cislodokla", "x.cislodokla"},
-    {"dopr_kexc", "datumkexct", "DP", "faktura", "x.faktura"},
+    {"pv", "datumkexct", "PV", "cislodokla"},      {"vn", "datumkexct", "VN", "cislodokla"},
+    {"vn", "datumkexcf", "FA", "cislofakt"},       {"vu", "datumkexct", "VU", "cislodokla"},
+    {"vu", "datumkexcf", "FA", "cislofakt"},       {"pv9", "datumkexct", "KA", "cislodokla"},
+    {"smesi", "datumkexct", "SM", "cislodokla"},   {"vp", "datumkexct", "VP", "cislodokla", ", x.pohyb"},
+    {"pokladna", "datumkexct", "PO", "pokdoklad"}, {"krsmesi", "datumkexct", "KS", "cislodokla"},
+    {"dopr_kexc", "datumkexct", "DP", "faktura"},
 };
 
 std::string money(double v)
@@ -88,27 +81,19 @@ VerifyReport VerifyBooks(Workstation& ws)
             add("orphan", "Tabulka " + std::string(table) + ": " + r.text("n") + " řádků s časem " + r.text("datum")
                               + " nepatří k žádnému zaúčtování.");
 
-    // Documents and the postings their stamps name.
+    // Documents stamped with a posting's time: the posting is not cancelled, no document carries
+    // two postings' stamps. (A stamped document may have no lines of its own: the rules stamp what
+    // they skip, an advance-only delivery or a zero amount; a posting with nothing at all is found
+    // above.) Stamps of postings the journal does not hold, older books, are left alone.
     for (const auto& t : kStamped) {
         const std::string T = std::string(t.table), S = std::string("x.") + t.state, N = std::string("x.") + t.number;
         const std::string doc = std::string("Doklad ") + t.kind + " ";
-        const std::string stamped = S + " > \"2002-12-12\"";
-        for (db::Row r : c.query("select " + N + " as doc, " + S
-                                 + " as stamp, i.id as posting, i.cislo,\n"
-                                   " i.zruseno > \"2002-02-02\" as cancelled,\n"
-                                   " exists(select 1 from kexcto l where l.datum = "
-                                 + S + " and l.doklad in (" + t.dokladIn
-                                 + "))\n or exists(select 1 from kexctof f where f.datum = " + S + " and f.doklad in ("
-                                 + t.dokladIn + ")) as haslines\n from " + T + " x left join kexinfo i on i.datum = "
-                                 + S + "\n where " + stamped + "\n group by " + N + t.split + ", " + S)) {
-            const std::string what = doc + r.text("doc") + " (" + T + "." + t.state + " = " + r.text("stamp") + ")";
-            if (r.isNull("posting"))
-                add("stamp", what + " nese čas, který nemá žádné zaúčtování.");
-            else if (r.asInt("cancelled"))
-                add("stamp", what + " ukazuje na zrušené zaúčtování " + r.text("cislo") + ".");
-            else if (!r.asInt("haslines"))
-                add("stamp", what + " nemá v zaúčtování " + r.text("cislo") + " žádné řádky.");
-        }
+        const std::string stamped = S + " > \"2002-12-12\" and " + N + " <> ''";
+        for (db::Row r : c.query("select " + N + " as doc, " + S + " as stamp, i.cislo from " + T
+                                 + " x join kexinfo i on i.datum = " + S + "\n where " + stamped
+                                 + " and i.zruseno > \"2002-02-02\"\n group by " + N + t.split + ", " + S))
+            add("stamp", doc + r.text("doc") + " (" + T + "." + t.state + " = " + r.text("stamp")
+                             + ") ukazuje na zrušené zaúčtování " + r.text("cislo") + ".");
         for (db::Row r : c.query("select " + N + " as doc, count(distinct " + S + ") as n from " + T + " x\n where "
                                  + stamped + "\n group by " + N + t.split + " having count(distinct " + S + ") > 1"))
             add("stamp", doc + r.text("doc") + " je označen " + r.text("n") + " různými zaúčtováními.");

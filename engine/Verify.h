@@ -25,8 +25,7 @@ struct VerifyReport {
 //  header    a posting's header sums, or its lines' number, disagree with its lines
 //  number    two postings share a number; file: two share a file name
 //  orphan    lines or records without their posting; empty: a posting with neither
-//  stamp     a document stamped with a time no posting has, stamped by a cancelled posting,
-//            without lines in its posting, or stamped by two postings
+//  stamp     a document stamped by a cancelled posting, or stamped by two postings
 //  leftover  documents still marked by a session that ended without its clean-up
 VerifyReport VerifyBooks(Workstation& workstation);
 
