@@ -47,6 +47,7 @@ int CancelCommand(CommandContext& ctx);
 int UnmarkCommand(CommandContext& ctx);
 int DemoDataCommand(CommandContext& ctx);
 int ExportCommand(CommandContext& ctx);
+int VerifyCommand(CommandContext& ctx);
 
 // The posting number given as the command's argument (UsageError when it is none).
 int postingNumber(const CommandContext& ctx);
@@ -56,6 +57,5 @@ int PrintCommand(CommandContext& ctx);
 
 // A posting number as typed: a positive whole number, else UsageError.
 int ParsePostingNumber(const std::string& text);
-int VerifyCommand(CommandContext& ctx);
 
 } // namespace kex::cli
