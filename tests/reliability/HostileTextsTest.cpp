@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reliability/ReliabilitySupport.h"
-#include "support/Fixtures.h"
+#include "values/Values.h"
 
 using namespace kex;
 
@@ -63,18 +63,7 @@ std::string Literal(const std::string& text)
         for (unsigned char c : text.substr(1)) out += std::string{hex[c >> 4], hex[c & 15]};
         return out + "'";
     }
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "''";
-        else if (c == '\\')
-            out += "\\\\";
-        else if (c == '\0')
-            out += "\\0";
-        else
-            out += c;
-    }
-    return out + "'";
+    return TextLiteral(text);
 }
 
 TEST(HostileTexts, ArriveInTheJournalAsTheDocumentsHoldThemOrTheDocumentIsRefusedByName)
