@@ -1,7 +1,9 @@
 #include "app/DesktopPrompter.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <iostream>
 
 #include "dialogs/QtText.h"
@@ -58,6 +60,16 @@ void DesktopPrompter::message(std::string_view text, Icon icon)
     }
     NormalCursor cursor;
     Dotaz::ask(m_window, qs(text), icon, QStringLiteral("OK"), QString());
+}
+
+void DesktopPrompter::notice(std::string_view text)
+{
+    auto* window = qobject_cast<QMainWindow*>(m_window.data());
+    if (m_unattended || !window) {
+        std::cerr << "kex: " << text << '\n';
+        if (!window) return;
+    }
+    window->statusBar()->showMessage(qs(text));
 }
 
 std::optional<std::string> DesktopPrompter::password(std::string_view caption, std::string_view prompt)

@@ -21,6 +21,8 @@ public:
 
     bool ask(std::string_view text, Icon icon, std::string_view okCaption, std::string_view cancelCaption) override;
     void message(std::string_view text, Icon icon) override;
+    // In the window's status bar, so the work goes on undisturbed.
+    void notice(std::string_view text) override;
     std::optional<std::string> password(std::string_view caption, std::string_view prompt) override;
     void progress(std::string_view what, long done, long total) override;
 

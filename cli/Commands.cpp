@@ -57,6 +57,11 @@ const std::vector<Command>& AllCommands()
         {"update-check", "[--json]",
          "ask the update server for a newer version; a newer installer is downloaded, not started (exit 3 on failure)",
          {"json"}, 0, UpdateCheckCommand},
+        {"verify", "[--json]",
+         "audit the books: balanced postings agreeing with their headers, unique numbers and file names, no "
+         "orphan lines, documents stamped by exactly one live posting, markers of ended sessions; exit 1 naming "
+         "each finding",
+         {"json"}, 0, VerifyCommand},
     };
     return commands;
 }

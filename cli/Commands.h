@@ -50,6 +50,7 @@ int FindCommand(CommandContext& ctx);
 int CheckCommand(CommandContext& ctx);
 int UpdateCheckCommand(CommandContext& ctx);
 int ExportCommand(CommandContext& ctx);
+int VerifyCommand(CommandContext& ctx);
 
 // The posting number given as the command's argument (UsageError when it is none).
 int postingNumber(const CommandContext& ctx);

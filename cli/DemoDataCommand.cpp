@@ -10,6 +10,7 @@
 #include "demo/DemoData.h"
 #include "core/Errors.h"
 #include "core/Period.h"
+#include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 
 namespace kex::cli {
@@ -64,7 +65,18 @@ int DemoDataCommand(CommandContext& ctx)
         if (!ctx.workstation.prompter().ask(question, Icon::Warning, "OK", "Zpět"))
             throw Refused("Demo data were not written: the database holds postings.");
     }
-    const DemoDataSummary summary = GenerateDemoData(ctx.workstation.connection(), options);
+    // The documents are replaced under the working-tables lock, as a session holds it: an open
+    // session elsewhere would otherwise post lines of documents that no longer exist.
+    PostingSession& posting = ctx.workstation.posting();
+    posting.acquireWorkingTables();
+    DemoDataSummary summary;
+    try {
+        summary = GenerateDemoData(ctx.workstation.connection(), options);
+    } catch (...) {
+        if (ctx.workstation.connection().isOpen()) posting.releaseWorkingTables();
+        throw;
+    }
+    posting.releaseWorkingTables();
 
     long long total = 0;
     for (const auto& [table, rows] : summary.rows) total += rows;

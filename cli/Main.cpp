@@ -1,4 +1,7 @@
 // kexc: the posting module on the command line, over the same engine as the desktop program.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <unistd.h>
@@ -33,6 +36,18 @@ void printHelp(std::ostream& out)
     out << "\nExit codes: 0 done, 1 refused by a check or by the user, 2 usage error, 3 database or script failure.\n";
 }
 
+// Output that did not reach its file is a failure, not a success with nothing written.
+void flushOutput()
+{
+    std::cout.flush();
+    errno = 0;
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        std::cout.clear();
+        throw std::runtime_error(std::string("cannot write the output") + (error ? std::string(": ") + std::strerror(error) : std::string()) + ".");
+    }
+}
+
 int run(int argc, char** argv)
 {
     std::vector<std::string> tokens(argv + 1, argv + argc);
@@ -64,6 +79,18 @@ int run(int argc, char** argv)
     if (args.positional().size() > static_cast<std::size_t>(command->arguments) + 1)
         throw UsageError("Unexpected argument \"" + args.positional()[command->arguments + 1] + "\" to " + name + ".");
 
+    // Every value that may reach the database must be a text the suite's code page can hold.
+    for (const auto& spec : kOptionSpecs) {
+        if (!spec.takesValue || spec.name == "dir") continue;
+        for (const auto& v : args.values(spec.name)) {
+            try {
+                Utf8ToCp1250(v);
+            } catch (const EncodingError&) {
+                throw UsageError("The value of --" + spec.name
+                                 + " holds a character the code page cp1250 cannot hold; the database cannot store it.");
+            }
+        }
+    }
     std::filesystem::path dir = args.value("dir").value_or(".");
     if (!std::filesystem::is_directory(dir))
         throw UsageError("The program directory \"" + dir.string() + "\" does not exist.");
@@ -79,7 +106,9 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     try {
-        return run(argc, argv);
+        const int code = run(argc, argv);
+        flushOutput();
+        return code;
     } catch (const UsageError& e) {
         std::cerr << "kexc: " << e.what() << '\n';
         return Usage;

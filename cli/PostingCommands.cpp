@@ -40,10 +40,8 @@ const char* rowState(const PostingRow& p)
     return "normal";
 }
 
-void printWorkingTables(CommandContext& ctx, PostingSession& posting, nlohmann::json header)
+void printWorkingTables(CommandContext& ctx, const db::Result& lines, const db::Result& records, nlohmann::json header)
 {
-    db::Result lines = posting.workingLines();
-    db::Result records = posting.workingRecords();
     if (ctx.json) {
         header["lines"] = ResultToJson(lines);
         header["records"] = ResultToJson(records);
@@ -112,7 +110,7 @@ int ReviewCommand(CommandContext& ctx)
         ctx.out << "Posting " << row.cislo << " (" << row.soubor << "), period " << row.obdobi << ", "
                 << FormatStamp(row.datum) << ", " << rowState(row) << "\n\n";
     try {
-        printWorkingTables(ctx, posting, header);
+        printWorkingTables(ctx, posting.workingLines(), posting.workingRecords(), header);
     } catch (...) {
         posting.returnToIdle();
         throw;
@@ -123,7 +121,8 @@ int ReviewCommand(CommandContext& ctx)
 
 int LinesCommand(CommandContext& ctx)
 {
-    printWorkingTables(ctx, ctx.workstation.posting(), nlohmann::json::object());
+    auto [lines, records] = ctx.workstation.posting().readWorkingTables();
+    printWorkingTables(ctx, lines, records, nlohmann::json::object());
     return 0;
 }
 

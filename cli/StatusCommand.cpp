@@ -24,7 +24,8 @@ int StatusCommand(CommandContext& ctx)
             {"sessionPrepared", ws.sessionPrepared()},
             {"statementLog", ws.statementLogPath().string()},
         };
-        ctx.out << j.dump(2) << '\n';
+        // Paths are bytes; one that is not UTF-8 is shown with replacement characters, not refused.
+        ctx.out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
         ctx.out << "Server:         " << server << " (" << ws.connection().serverVersion() << ")\n"
                 << "Database:       " << logon.database << '\n'

@@ -21,4 +21,10 @@ struct LogonSettings {
 // error, the default stands.
 LogonSettings ReadLogonSettings(const std::string& iniPath);
 
+// The settings a workstation connects with, checked before any connection is tried: the file
+// must exist, be readable and hold the section LogON; the ports must be port numbers and every
+// value a text the suite's code page can hold. Throws UsageError naming the file, the key and
+// the reason.
+LogonSettings ReadCheckedLogonSettings(const std::string& iniPath);
+
 } // namespace kex

@@ -33,6 +33,10 @@ public:
     // Input with hidden characters; nullopt when the accountant cancels.
     virtual std::optional<std::string> password(std::string_view caption, std::string_view prompt) = 0;
 
+    // A warning that needs no answer and must not stop the work (a log that cannot be written):
+    // the desktop program shows it in its status area, others as a warning message.
+    virtual void notice(std::string_view text) { message(text, Icon::Warning); }
+
     // Progress of long work (opening a period, posting a tab); `total` 0 means unknown.
     virtual void progress(std::string_view /*what*/, long /*done*/, long /*total*/) {}
 };

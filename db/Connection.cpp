@@ -2,6 +2,8 @@
 
 #include <mysql.h>
 
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "db/BulkInsert.h"
@@ -48,6 +50,44 @@ ColumnKind kindOf(const MYSQL_FIELD& f)
     default:
         return ColumnKind::Other;
     }
+}
+
+// Where a value that is no cp1250 text stands: its table, its row (by the table's id, else by
+// the first column of that table that reads) and its column, with the offending byte.
+std::string badValueMessage(const MYSQL_FIELD* fields, unsigned n, MYSQL_ROW row, const unsigned long* lengths,
+                            unsigned bad, std::size_t rowIndex)
+{
+    auto readable = [&](unsigned i) -> std::optional<std::string> {
+        if (!row[i]) return std::nullopt;
+        try {
+            return Cp1250ToUtf8(std::string_view(row[i], lengths[i]));
+        } catch (const EncodingError&) {
+            return std::nullopt;
+        }
+    };
+    const std::string_view table = fields[bad].org_table && *fields[bad].org_table ? fields[bad].org_table
+                                                                                  : fields[bad].table;
+    std::string where;
+    for (int pass = 0; pass < 2 && where.empty(); ++pass) {
+        for (unsigned i = 0; i < n && where.empty(); ++i) {
+            if (i == bad || std::string_view(fields[i].table) != fields[bad].table) continue;
+            if (pass == 0 && std::string_view(fields[i].name) != "id") continue;
+            if (auto v = readable(i)) where = std::string(fields[i].name) + " = " + *v;
+        }
+    }
+    if (where.empty()) where = "č. " + std::to_string(rowIndex + 1) + " výsledku";
+    unsigned char byte = 0;
+    std::string_view value(row[bad], lengths[bad]);
+    // The five bytes cp1250 leaves undefined.
+    for (unsigned char c : value)
+        if (c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98) {
+            byte = c;
+            break;
+        }
+    char hex[8] = "";
+    if (byte) std::snprintf(hex, sizeof hex, " 0x%02X", byte);
+    return "Tabulka " + std::string(table) + ", řádek " + where + ", sloupec " + fields[bad].name + ": hodnota obsahuje bajt"
+           + hex + ", který není znakem kódování cp1250; opravte ji v evidenci.";
 }
 
 } // namespace
@@ -260,7 +300,16 @@ Result Connection::query(std::string_view sql)
                 data->append(std::nullopt);
                 continue;
             }
-            text = Cp1250ToUtf8(std::string_view(r[i], lengths[i]));
+            try {
+                text = Cp1250ToUtf8(std::string_view(r[i], lengths[i]));
+            } catch (const EncodingError&) {
+                std::string message = badValueMessage(fields, n, r, lengths, i, data->rowCount());
+                mysql_free_result(res);
+                while (mysql_next_result(m_mysql) == 0) {
+                    if (MYSQL_RES* more = mysql_store_result(m_mysql)) mysql_free_result(more);
+                }
+                throw BadDataError(message, 0, std::string(sql));
+            }
             data->append(text);
         }
     }

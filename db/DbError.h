@@ -20,4 +20,11 @@ private:
     std::string m_statement;
 };
 
+// A value read from the database that the program cannot take (a byte that is no cp1250
+// character): the message names the table, the row and the column.
+class BadDataError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 } // namespace kex::db

@@ -1,6 +1,8 @@
 #include "db/StatementLog.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 namespace kex::db {
@@ -12,6 +14,7 @@ bool StatementLog::open(const std::string& path)
     close();
     m_file = std::fopen(path.c_str(), "a");
     m_path = path;
+    m_error = m_file ? std::string() : std::string(std::strerror(errno));
     return m_file != nullptr;
 }
 
@@ -37,7 +40,11 @@ void StatementLog::write(std::string_view sql)
     std::fwrite(sql.data(), 1, sql.size(), m_file);
     std::fputc('\n', m_file);
     // Flushed per entry: the log is what support reads after a crash.
-    std::fflush(m_file);
+    if (std::fflush(m_file) != 0 || std::ferror(m_file)) {
+        m_error = std::strerror(errno);
+        close();
+        if (m_onFailure) m_onFailure(m_error);
+    }
 }
 
 } // namespace kex::db

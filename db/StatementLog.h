@@ -2,6 +2,7 @@
 // The statement log: every SQL text sent on the connection, one time-stamped entry each,
 // appended to a file the accountant's support can read after the fact.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,15 @@ public:
     // One entry: "yyyy-mm-dd hh:nn:ss.zzz " followed by the statement as sent (UTF-8).
     void write(std::string_view sql);
 
+    // Why the last open() or write() failed (the system's words), empty when nothing failed.
+    const std::string& error() const { return m_error; }
+    // Called with the reason when a write fails (a full disk, say); the log then stays off.
+    void onWriteFailure(std::function<void(const std::string&)> handler) { m_onFailure = std::move(handler); }
+
 private:
     std::FILE* m_file = nullptr;
+    std::string m_error;
+    std::function<void(const std::string&)> m_onFailure;
     std::string m_path;
     bool m_enabled = true;
 };

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <thread>
@@ -262,7 +263,14 @@ CommitResult PostingSession::commit()
     CommitRun run(m_ws);
     run.exec("BEGIN");
     CommitResult result;
-    result.number = static_cast<int>(run.query("select max(cislo) as poci from kexinfo")[0].asInt("poci")) + 1;
+    const long long last = run.query("select max(cislo) as poci from kexinfo")[0].asInt("poci");
+    // The journal numbers postings in a signed 32-bit column; the next one must still fit.
+    if (last >= std::numeric_limits<int>::max()) {
+        run.rollback();
+        refuse("Nelze zaúčtovat.\nČíslo zaúčtování by překročilo největší možné číslo "
+               + std::to_string(std::numeric_limits<int>::max()) + ".");
+    }
+    result.number = static_cast<int>(last + 1);
     result.stamp = Now();
     // The timestamp finds the posting's lines and documents, so no two postings may share it.
     while (run.query("select count(*) as n from kexinfo where datum = " + TextLiteral(FormatStamp(result.stamp)))[0].asInt("n") > 0) {
@@ -270,6 +278,14 @@ CommitResult PostingSession::commit()
         result.stamp = Now();
     }
     result.file = "D" + PadLeft(std::to_string(result.number), U'0', 5);
+    // A file name longer than the header's column would be cut to another posting's name.
+    db::Result width = run.query("select CHARACTER_MAXIMUM_LENGTH as w from information_schema.columns\n"
+                                 " where table_schema = DATABASE() and table_name = 'kexinfo' and column_name = 'soubor'");
+    if (!width.empty() && width[0].asInt("w") > 0 && static_cast<long long>(result.file.size()) > width[0].asInt("w")) {
+        run.rollback();
+        refuse("Nelze zaúčtovat.\nNázev souboru " + result.file + " zaúčtování " + std::to_string(result.number)
+               + " se nevejde do sloupce soubor tabulky kexinfo.");
+    }
     const std::string T = StampLiteral(result.stamp);
     const std::string number = IntLiteral(result.number);
 
@@ -335,8 +351,27 @@ CommitResult PostingSession::commit()
              + HeaderAmountLiteral(result.fa) + ")");
     run.exec("commit");
 
-    prompter.message("Zaúčtování hotovo.", Icon::Information);
-    returnToIdle();
+    // The posting is in the books now, whatever the clean-up below meets (a document row another
+    // program holds, a connection lost): its failure is a warning, and the next session on this
+    // database clears the markers it left.
+    try {
+        prompter.message("Zaúčtování hotovo.", Icon::Information);
+        m_cleanUpMayFail = true;
+        returnToIdle();
+        m_cleanUpMayFail = false;
+    } catch (const std::exception& e) {
+        m_cleanUpMayFail = false;
+        m_state = AreaState::Idle;
+        m_holdsWorkingTables = false;
+        try {
+            if (c.isOpen()) c.execute("do RELEASE_LOCK(CONCAT(DATABASE(),'.kex_working_tables'))");
+        } catch (const db::DbError&) {
+        }
+        prompter.message("Zaúčtování " + std::to_string(result.number) + " (" + result.file
+                             + ") je zapsáno, ale úklid po něm se nezdařil: " + e.what()
+                             + "\nOznačení nezaúčtovaných dokladů zruší příští otevření období.",
+                         Icon::Warning);
+    }
     return result;
 }
 

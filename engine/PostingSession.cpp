@@ -16,6 +16,18 @@ namespace {
 // Conditions of the resets and lists: "before the boundary" is unposted.
 const std::string kNotPosted = kPostedBoundary.sql();
 
+// Inside a catch handler: whether the exception in flight is bad data read from the database.
+bool badDataInFlight()
+{
+    try {
+        throw;
+    } catch (const db::BadDataError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // The rules walk a tab's list as its dBASE copy holds it, where texts have no trailing blanks:
 // a receipt whose invoice number is " " has no invoice.
 db::Result withoutTrailingBlanks(const db::Result& result)
@@ -232,6 +244,13 @@ void PostingSession::open(const Period& period)
         m_ws.prompter().progress("Otevírání období", 14, 14);
     } catch (...) {
         // A failed opening leaves no session behind and frees the working tables for others.
+        // Bad data met while listing also leaves no markers: the connection is sound then.
+        if (badDataInFlight()) {
+            try {
+                returnToIdle();
+            } catch (...) {
+            }
+        }
         m_state = AreaState::Idle;
         releaseWorkingTables();
         throw;
@@ -367,6 +386,9 @@ TabPostResult PostingSession::post(Tab tab)
         m_session = before;
         m_session.settings = keep;
         m_posted[index(tab)] = false;
+        // A value the program cannot read (a byte no cp1250 character has) is not mended by
+        // posting again: the session ends, and the message names where the value stands.
+        if (badDataInFlight()) returnToIdle();
         throw;
     }
     if (!missingCentres.empty()) prompter.message(missingCentresWarning(info.code, missingCentres), Icon::Warning);
@@ -450,7 +472,21 @@ void PostingSession::cleanUpMarkers()
     }
     script.add("commit;");
     try {
-        m_ws.runScript(script);
+        if (m_cleanUpMayFail) {
+            // After a commit: logged and rolled back, but the program goes on (the caller warns).
+            try {
+                script.run(c);
+            } catch (const db::ScriptError& e) {
+                try {
+                    c.execute("ROLLBACK");
+                } catch (const db::DbError&) {
+                }
+                m_ws.appendErrorLog(e);
+                throw;
+            }
+        } else {
+            m_ws.runScript(script);
+        }
     } catch (...) {
         if (!heldBefore) releaseWorkingTables();
         throw;

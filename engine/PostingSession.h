@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,14 @@ public:
     // The working tables as they stand: journal lines in writing order, open-item records.
     db::Result workingLines();
     db::Result workingRecords();
+    // The same for a reader outside any session (kexc lines): refused while another workstation
+    // holds the working tables, and when no session has made them yet.
+    std::pair<db::Result, db::Result> readWorkingTables();
+
+    // Holds the shared working tables for work that replaces what a session lists (the demo
+    // data); refused while another workstation holds them.
+    void acquireWorkingTables();
+    void releaseWorkingTables();
 
     // The printouts of "Účto" and "Saldo" (Printing.cpp): the rows of `printout` from the working
     // tables and its template, handed to `show`. "O2-stř,deník " orders the journal-line view by
@@ -171,8 +180,7 @@ private:
     void fillList(Tab tab, const std::string& sql);
     void countMultiDelivery(const std::string& sql, std::string& target);
     void writeDbf(Tab tab);
-    void acquireWorkingTables();
-    void releaseWorkingTables();
+    void requireFoundDocumentPosted();
     RuleContext ruleContext(Tab tab);
     std::string printHeading() const;
     reports::Report prepareReport(const reports::PrintoutInfo& info, const std::string& sql, std::string heading);
@@ -188,6 +196,7 @@ private:
     std::set<std::string> m_uniArticles;
     LineWriter m_writer;
     bool m_holdsWorkingTables = false;
+    bool m_cleanUpMayFail = false; // after a commit, a failed clean-up is a warning only
     std::optional<PostingRow> m_reviewed;
     std::string m_foundKind, m_foundNumber;
     std::string m_linesOrder = reports::kWritingOrder;

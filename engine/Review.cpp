@@ -87,6 +87,26 @@ db::Result PostingSession::workingLines()
 
 db::Result PostingSession::workingRecords() { return m_ws.connection().query(reports::RecordsSql()); }
 
+std::pair<db::Result, db::Result> PostingSession::readWorkingTables()
+{
+    const bool heldBefore = m_holdsWorkingTables;
+    acquireWorkingTables();
+    try {
+        db::Result tables = m_ws.connection().query(
+            "select count(*) as n from information_schema.tables\n"
+            " where table_schema = DATABASE() and table_name in ('kexcdotmp','kexcfatmp')");
+        if (tables[0].asInt("n") < 2)
+            throw Refused("Pracovní tabulky zatím neexistují: na této databázi dosud nikdo neotevřel období, "
+                          "není co zobrazit.");
+        std::pair<db::Result, db::Result> out{workingLines(), workingRecords()};
+        if (!heldBefore) releaseWorkingTables();
+        return out;
+    } catch (...) {
+        if (!heldBefore) releaseWorkingTables();
+        throw;
+    }
+}
+
 std::string PostingSession::cancelPassword() const { return ProgramSetting(m_ws.programDir(), "Hesla", "Zrusit", "KlidneSmazeme"); }
 
 std::string PostingSession::unmarkPassword() const
@@ -144,10 +164,37 @@ bool PostingSession::cancelReviewed()
     return true;
 }
 
+// Unmarking a document that does not exist, or is not posted, would change nothing while
+// saying it did: both are refused, naming the document.
+void PostingSession::requireFoundDocumentPosted()
+{
+    const std::string N = TextLiteral(m_foundNumber);
+    const char* both = "(datumkexct > \"2002-12-12\" OR datumkexcf > \"2002-12-12\")";
+    const char* delivery = "datumkexct > \"2002-12-12\"";
+    std::vector<std::pair<std::string, std::string>> places; // table with condition, posted test
+    if (m_foundKind == "PV") places = {{"pv where cislodokla = " + N, delivery}};
+    else if (m_foundKind == "FA") places = {{"vn where cislofakt = " + N, both}, {"vu where cislofakt = " + N, both}};
+    else if (m_foundKind == "VC") places = {{"vn where uctenka = " + N, both}};
+    else if (m_foundKind == "KA") places = {{"pv9 where cislodokla = " + N, delivery}};
+    else if (m_foundKind == "VP") places = {{"vp where pohyb = \"P\" AND cislodokla = " + N, delivery}};
+    else if (m_foundKind == "VV") places = {{"vp where pohyb = \"V\" AND cislodokla = " + N, delivery}};
+    else if (m_foundKind == "PO") places = {{"pokladna where pokdoklad = " + N, delivery}};
+    long long found = 0, posted = 0;
+    for (const auto& [from, test] : places) {
+        db::Row r = m_ws.connection().query("select count(*) as n, count(if(" + test + ", 1, null)) as p from " + from)[0];
+        found += r.asInt("n");
+        posted += r.asInt("p");
+    }
+    const std::string doc = "Doklad " + m_foundKind + " " + m_foundNumber;
+    if (found == 0) throw Refused(doc + " nebyl nalezen; nic se nezměnilo.");
+    if (posted == 0) throw Refused(doc + " není zaúčtován; nic se nezměnilo.");
+}
+
 bool PostingSession::unmarkFound()
 {
     if (m_state != AreaState::FoundDocument) throw Refused("Není nalezen žádný doklad k odznačení.");
     Prompter& prompter = m_ws.prompter();
+    requireFoundDocumentPosted();
     if (!prompter.ask("Opravdu odznačit zaúčtování dokladu " + m_foundKind + " " + m_foundNumber + " ?", Icon::Help,
                       "OK", "Zpět"))
         return false;

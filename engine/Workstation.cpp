@@ -1,6 +1,8 @@
 #include "engine/Workstation.h"
 
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "core/Errors.h"
 #include "engine/PeriodClosing.h"
@@ -28,12 +30,21 @@ PostingSession& Workstation::posting()
 
 void Workstation::start()
 {
-    MakeDirectories(sqllogDir().string());
     m_connection.close();
+    m_logon = ReadCheckedLogonSettings(file("../Tervan05.ini").lexically_normal().string());
     DateTime now = Now();
-    m_statementLog.open(file("../sqllog/kex" + std::to_string(now.year) + ".log").lexically_normal().string());
+    const std::string logPath = file("../sqllog/kex" + std::to_string(now.year) + ".log").lexically_normal().string();
+    if (!MakeDirectories(sqllogDir().lexically_normal().string()))
+        warnLogFailure("Adresář protokolů " + sqllogDir().lexically_normal().string()
+                       + " nelze vytvořit; program pracuje bez protokolu příkazů.");
+    else if (!m_statementLog.open(logPath))
+        warnLogFailure("Protokol příkazů " + logPath + " nelze otevřít (" + m_statementLog.error()
+                       + "); program pracuje bez něj.");
+    m_statementLog.onWriteFailure([this](const std::string& reason) {
+        warnLogFailure("Do protokolu příkazů " + m_statementLog.path() + " nelze zapisovat (" + reason
+                       + "); program pracuje dál bez něj.");
+    });
     m_startTime = now;
-    m_logon = ReadLogonSettings(file("../Tervan05.ini").string());
     m_connection.setStatementLog(&m_statementLog);
 
     db::ConnectParams params;
@@ -76,20 +87,38 @@ void Workstation::endAfterScriptFailure(const db::ScriptError& e)
     throw ProgramEnd(std::string("A database script failed (statement ") + std::to_string(e.index()) + "): " + e.what());
 }
 
+void Workstation::warnLogFailure(const std::string& text)
+{
+    if (m_logWarned) return;
+    m_logWarned = true;
+    m_prompter.notice(text);
+}
+
 void Workstation::appendErrorLog(const db::ScriptError& error)
 {
-    std::ofstream out(errorLogPath(), std::ios::app | std::ios::binary);
     DateTime now = Now();
     char stamp[40];
     // The workstation's short date and long time (Czech: d.M.yyyy H:mm:ss).
     std::snprintf(stamp, sizeof stamp, "%d.%d.%04d %d:%02d:%02d", now.day, now.month, now.year, now.hour, now.minute,
                   now.second);
-    out << std::string(37, '-') << '\n'
-        << "KEX " << stamp << '\n'
-        << "radek " << error.index() << '\n'
-        << "chyba " << error.what() << '\n'
-        << "--" << '\n'
-        << error.scriptText() << '\n';
+    std::ostringstream block;
+    block << std::string(37, '-') << '\n'
+          << "KEX " << stamp << '\n'
+          << "radek " << error.index() << '\n'
+          << "chyba " << error.what() << '\n'
+          << "--" << '\n'
+          << error.scriptText() << '\n';
+    {
+        std::ofstream out(errorLogPath(), std::ios::app | std::ios::binary);
+        out << block.str();
+        out.flush();
+        if (out) return;
+    }
+    // The block is what support needs to mend the data; when kex.err cannot take it, standard
+    // error does.
+    std::cerr << block.str() << std::flush;
+    warnLogFailure("Chybový protokol " + errorLogPath().lexically_normal().string()
+                   + " nelze zapsat; záznam chyby je na standardním chybovém výstupu.");
 }
 
 std::string Workstation::closedPeriod()

@@ -62,9 +62,14 @@ public:
     std::string closedPeriod();
     long long postingCount();
 
+    // Appends the error block of a failed script to kex.err; when kex.err cannot be written the
+    // block goes to standard error, so it is never lost.
+    void appendErrorLog(const db::ScriptError& error);
+
 private:
     [[noreturn]] void endAfterScriptFailure(const db::ScriptError& error);
-    void appendErrorLog(const db::ScriptError& error);
+    // Tells the accountant, once per run, that a log cannot be written.
+    void warnLogFailure(const std::string& text);
 
     Prompter& m_prompter;
     std::filesystem::path m_dir;
@@ -72,6 +77,7 @@ private:
     db::StatementLog m_statementLog;
     LogonSettings m_logon;
     bool m_sessionPrepared = false;
+    bool m_logWarned = false;
     DateTime m_startTime;
     std::unique_ptr<PostingSession> m_posting;
 };

@@ -131,6 +131,13 @@ bool IniFile::load(const std::string& path)
     return true;
 }
 
+bool IniFile::hasSection(std::string_view section) const
+{
+    for (const auto& s : m_impl->sections)
+        if (Impl::same(s.name, section)) return true;
+    return false;
+}
+
 bool IniFile::has(std::string_view section, std::string_view key) const
 {
     return m_impl->find(section, key) != nullptr;

@@ -19,6 +19,7 @@ public:
     bool load(const std::string& path);
     bool loaded() const { return m_loaded; }
     bool has(std::string_view section, std::string_view key) const;
+    bool hasSection(std::string_view section) const;
     std::string value(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
 
 

@@ -389,9 +389,11 @@ TEST_F(PostingSessionTest, UnmarkReleasesTheFoundDocument)
     prompter.passwords = {std::string("KlidnePotvrdime")};
     EXPECT_TRUE(s.unmarkFound());
     EXPECT_EQ(count("select count(*) n from pv9 where datumkexct='1900-01-01'"), 1);
+    c.execute("update pv set datumkexct = '2006-05-01 10:00:00' where cislodokla = '101'");
     s.findDocument("PV", "101");
     prompter.passwords = {std::string("KlidneSmazeme")};
     EXPECT_FALSE(s.unmarkFound());
+    EXPECT_EQ(pvState("101"), "2006-05-01 10:00:00");
     EXPECT_THROW(s.findDocument("XX", "1"), UsageError);
 }
 

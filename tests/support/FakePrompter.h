@@ -2,6 +2,7 @@
 // A Prompter for tests: answers questions from a script (default: the first button) and
 // records every text it was shown.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ public:
     std::deque<bool> answers;       // answers to the next questions; empty = first button
     std::vector<std::string> repeats; // the questions asked as warnings before a repeat (also in shown)
     std::deque<std::optional<std::string>> passwords;
+    std::function<void(std::string_view)> onMessage; // called after a message is recorded
 
     bool ask(std::string_view text, Icon, std::string_view, std::string_view) override
     {
@@ -29,7 +31,11 @@ public:
         repeats.emplace_back(text);
         return ask(text, icon, ok, cancel);
     }
-    void message(std::string_view text, Icon) override { shown.emplace_back(text); }
+    void message(std::string_view text, Icon) override
+    {
+        shown.emplace_back(text);
+        if (onMessage) onMessage(text);
+    }
     std::optional<std::string> password(std::string_view, std::string_view prompt) override
     {
         shown.emplace_back(prompt);

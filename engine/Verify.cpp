@@ -1,0 +1,119 @@
+#include "engine/Verify.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Workstation.h"
+
+namespace kex {
+namespace {
+
+// A document table's posting state and the column that numbers its documents.
+struct StampedTable {
+    const char* table;
+    const char* state;
+    const char* kind;
+    const char* number;
+    const char* split = ""; // a further column telling documents of one number apart
+};
+
+const StampedTable kStamped[] = {
+    {"pv", "datumkexct", "PV", "cislodokla"},      {"vn", "datumkexct", "VN", "cislodokla"},
+    {"vn", "datumkexcf", "FA", "cislofakt"},       {"vu", "datumkexct", "VU", "cislodokla"},
+    {"vu", "datumkexcf", "FA", "cislofakt"},       {"pv9", "datumkexct", "KA", "cislodokla"},
+    {"smesi", "datumkexct", "SM", "cislodokla"},   {"vp", "datumkexct", "VP", "cislodokla", ", x.pohyb"},
+    {"pokladna", "datumkexct", "PO", "pokdoklad"}, {"krsmesi", "datumkexct", "KS", "cislodokla"},
+    {"dopr_kexc", "datumkexct", "DP", "faktura"},
+};
+
+std::string money(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+} // namespace
+
+VerifyReport VerifyBooks(Workstation& ws)
+{
+    db::Connection& c = ws.connection();
+    VerifyReport report;
+    auto add = [&](const char* check, const std::string& text) { report.findings.push_back({check, text}); };
+    auto posting = [](const db::Row& r) {
+        return "Zaúčtování " + r.text("cislo") + " (" + r.text("soubor") + ", " + r.text("datum") + ")";
+    };
+
+    report.postings = c.query("select count(*) as n from kexinfo")[0].asInt("n");
+    report.lines = c.query("select count(*) as n from kexcto")[0].asInt("n");
+    report.records = c.query("select count(*) as n from kexctof")[0].asInt("n");
+
+    // Lines against their header: balance, sums, number; and postings with nothing at all.
+    for (db::Row r :
+         c.query("select i.cislo, i.soubor, i.datum, i.md, i.dal,\n"
+                 " (select count(*) from kexcto t where t.datum = i.datum) as n,\n"
+                 " (select count(*) from kexctof f where f.datum = i.datum) as nf,\n"
+                 " (select sum(t.md) from kexcto t where t.datum = i.datum) as smd,\n"
+                 " (select sum(t.dal) from kexcto t where t.datum = i.datum) as sdal,\n"
+                 " (select count(*) from kexcto t where t.datum = i.datum and t.cislo <> i.cislo) as wrong,\n"
+                 " (select count(*) from kexctof f where f.datum = i.datum and f.cislo <> i.cislo) as wrongf\n"
+                 " from kexinfo i order by i.cislo")) {
+        const double smd = r.asFloat("smd"), sdal = r.asFloat("sdal");
+        if (r.asInt("n") == 0 && r.asInt("nf") == 0)
+            add("empty", posting(r) + " nemá žádné řádky ani saldokontní záznamy.");
+        if (std::fabs(smd - sdal) >= 0.005)
+            add("balance", posting(r) + ": strany řádků se liší, MD " + money(smd) + " a DAL " + money(sdal) + ".");
+        if (std::fabs(smd - r.asFloat("md")) >= 0.005 || std::fabs(sdal - r.asFloat("dal")) >= 0.005)
+            add("header", posting(r) + ": hlavička uvádí MD " + money(r.asFloat("md")) + " a DAL "
+                              + money(r.asFloat("dal")) + ", řádky dávají MD " + money(smd) + " a DAL " + money(sdal)
+                              + ".");
+        if (r.asInt("wrong") + r.asInt("wrongf") > 0)
+            add("header", posting(r) + ": " + std::to_string(r.asInt("wrong") + r.asInt("wrongf"))
+                              + " řádků nese jiné číslo zaúčtování.");
+    }
+    for (db::Row r : c.query("select cislo, count(*) as n from kexinfo group by cislo having count(*) > 1"))
+        add("number", "Číslo zaúčtování " + r.text("cislo") + " má " + r.text("n") + " zaúčtování.");
+    for (db::Row r : c.query("select soubor, count(*) as n from kexinfo group by soubor having count(*) > 1"))
+        add("file", "Název souboru " + r.text("soubor") + " má " + r.text("n") + " zaúčtování.");
+    for (const char* table : {"kexcto", "kexctof"})
+        for (db::Row r : c.query(std::string("select t.datum, count(*) as n from ") + table
+                                 + " t left join kexinfo i on i.datum = t.datum\n where i.id is null group by t.datum"))
+            add("orphan", "Tabulka " + std::string(table) + ": " + r.text("n") + " řádků s časem " + r.text("datum")
+                              + " nepatří k žádnému zaúčtování.");
+
+    // Documents stamped with a posting's time: the posting is not cancelled, no document carries
+    // two postings' stamps. (A stamped document may have no lines of its own: the rules stamp what
+    // they skip, an advance-only delivery or a zero amount; a posting with nothing at all is found
+    // above.) Stamps of postings the journal does not hold, older books, are left alone.
+    for (const auto& t : kStamped) {
+        const std::string T = std::string(t.table), S = std::string("x.") + t.state, N = std::string("x.") + t.number;
+        const std::string doc = std::string("Doklad ") + t.kind + " ";
+        const std::string stamped = S + " > \"2002-12-12\" and " + N + " <> ''";
+        for (db::Row r : c.query("select " + N + " as doc, " + S + " as stamp, i.cislo from " + T
+                                 + " x join kexinfo i on i.datum = " + S + "\n where " + stamped
+                                 + " and i.zruseno > \"2002-02-02\"\n group by " + N + t.split + ", " + S))
+            add("stamp", doc + r.text("doc") + " (" + T + "." + t.state + " = " + r.text("stamp")
+                             + ") ukazuje na zrušené zaúčtování " + r.text("cislo") + ".");
+        for (db::Row r : c.query("select " + N + " as doc, count(distinct " + S + ") as n from " + T + " x\n where "
+                                 + stamped + "\n group by " + N + t.split + " having count(distinct " + S + ") > 1"))
+            add("stamp", doc + r.text("doc") + " je označen " + r.text("n") + " různými zaúčtováními.");
+    }
+
+    // Markers of an open session: nobody holds the working tables, yet documents are marked.
+    db::Result lock = c.query("select IS_FREE_LOCK(CONCAT(DATABASE(),'.kex_working_tables')) as f");
+    if (!lock.empty() && lock[0].asInt("f") == 1) {
+        for (const auto& t : kStamped) {
+            if (std::string(t.table) == "dopr_kexc") continue;
+            long long n = c.query(std::string("select count(*) as n from ") + t.table + " where " + t.state
+                                  + " > \"1900-01-01\" and " + t.state + " < \"2000-01-01\"")[0]
+                              .asInt("n");
+            if (n > 0)
+                add("leftover",
+                    "Tabulka " + std::string(t.table) + ": " + std::to_string(n) + " dokladů je v " + t.state
+                        + " označeno relací, která skončila bez úklidu (uklidí je příští otevření období).");
+        }
+    }
+    return report;
+}
+
+} // namespace kex
