@@ -80,13 +80,13 @@ int run(int argc, char** argv)
         throw UsageError("Unexpected argument \"" + args.positional()[command->arguments + 1] + "\" to " + name + ".");
 
     // Every value that may reach the database must be a text the suite's code page can hold.
-    for (const auto& spec : kOptionSpecs) {
-        if (!spec.takesValue || spec.name == "dir") continue;
-        for (const auto& v : args.values(spec.name)) {
+    for (const auto& option : kOptionSpecs) {
+        if (!option.takesValue || option.name == "dir") continue;
+        for (const auto& v : args.values(option.name)) {
             try {
                 Utf8ToCp1250(v);
             } catch (const EncodingError&) {
-                throw UsageError("The value of --" + spec.name
+                throw UsageError("The value of --" + option.name
                                  + " holds a character the code page cp1250 cannot hold; the database cannot store it.");
             }
         }
