@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "db/NamedLock.h"
 #include "db/Script.h"
 #include "engine/Workstation.h"
 
@@ -24,26 +25,13 @@ const PriceSource kPriceSources[] = {
     {"KA", "krsmesi", nullptr}, {"DL", "dl", "dlrad"}, {"VN", "vn", "vnrad"},
 };
 
-const char* kLockName = "CONCAT(DATABASE(),'.kex_price_check')";
-
 } // namespace
 
 db::Result CheckPrices(Workstation& workstation)
 {
     db::Connection& c = workstation.connection();
-    db::Result lock = c.query(std::string("select GET_LOCK(") + kLockName + ", 0) as l");
-    if (lock.empty() || lock[0].asInt("l") != 1)
-        throw Refused("Kontrolu cen právě provádí jiná pracovní stanice; zkuste to po jejím skončení.");
-    struct LockRelease {
-        db::Connection& c;
-        ~LockRelease()
-        {
-            try {
-                if (c.isOpen()) c.execute(std::string("do RELEASE_LOCK(") + kLockName + ")");
-            } catch (const db::DbError&) {
-            }
-        }
-    } release{c};
+    db::NamedLock lock(c, "kex_price_check");
+    if (!lock.held()) throw Refused("Kontrolu cen právě provádí jiná pracovní stanice; zkuste to po jejím skončení.");
 
     db::Script script;
     script.add("BEGIN;");

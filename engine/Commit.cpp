@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/Errors.h"
+#include "db/NamedLock.h"
 #include "engine/PostingSession.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
@@ -246,19 +247,9 @@ CommitResult PostingSession::commit()
 
     // Numbering and writing run under one lock and in one transaction: two workstations never
     // take the same number, and a failure leaves neither the journal nor the working tables half done.
-    db::Result lock = c.query("select GET_LOCK(CONCAT(DATABASE(),'.kex_posting_number'), 60) as l");
-    if (lock.empty() || lock[0].asInt("l") != 1)
+    db::NamedLock numbering(c, "kex_posting_number", 60);
+    if (!numbering.held())
         throw Refused("Číslo zaúčtování nelze přidělit: jiná pracovní stanice právě zapisuje zaúčtování.");
-    struct LockRelease {
-        db::Connection& c;
-        ~LockRelease()
-        {
-            try {
-                if (c.isOpen()) c.execute("do RELEASE_LOCK(CONCAT(DATABASE(),'.kex_posting_number'))");
-            } catch (const db::DbError&) {
-            }
-        }
-    } release{c};
 
     CommitRun run(m_ws);
     run.exec("BEGIN");
@@ -363,10 +354,7 @@ CommitResult PostingSession::commit()
         m_cleanUpMayFail = false;
         m_state = AreaState::Idle;
         m_holdsWorkingTables = false;
-        try {
-            if (c.isOpen()) c.execute("do RELEASE_LOCK(CONCAT(DATABASE(),'.kex_working_tables'))");
-        } catch (const db::DbError&) {
-        }
+        db::ReleaseNamedLock(c, "kex_working_tables");
         prompter.message("Zaúčtování " + std::to_string(result.number) + " (" + result.file
                              + ") je zapsáno, ale úklid po něm se nezdařil: " + e.what()
                              + "\nOznačení nezaúčtovaných dokladů zruší příští otevření období.",

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/Errors.h"
+#include "db/NamedLock.h"
 #include "core/ProgramSettings.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
@@ -20,25 +21,14 @@ namespace {
 // connection, so a crashed workstation never keeps it.
 class ExportLock {
 public:
-    explicit ExportLock(db::Connection& c) : m_c(c)
+    explicit ExportLock(db::Connection& c) : m_lock(c, "kex_export")
     {
-        db::Result r = c.query("select GET_LOCK(CONCAT(DATABASE(),'.kex_export'), 0) as l");
-        if (r.empty() || r[0].asInt("l") != 1)
+        if (!m_lock.held())
             throw Refused("Jiná pracovní stanice právě exportuje do účetnictví; zkuste to po jejím skončení.");
     }
-    ~ExportLock()
-    {
-        try {
-            if (m_c.isOpen()) m_c.execute("do RELEASE_LOCK(CONCAT(DATABASE(),'.kex_export'))");
-        } catch (const db::DbError&) {
-            // The connection is gone: the server has freed the lock with it.
-        }
-    }
-    ExportLock(const ExportLock&) = delete;
-    ExportLock& operator=(const ExportLock&) = delete;
 
 private:
-    db::Connection& m_c;
+    db::NamedLock m_lock;
 };
 
 std::string failureText(const ProcessResult& r)

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/Errors.h"
+#include "db/NamedLock.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
 #include "engine/Workstation.h"
@@ -80,8 +81,7 @@ PostingSession::~PostingSession() = default;
 void PostingSession::acquireWorkingTables()
 {
     if (m_holdsWorkingTables) return;
-    db::Result r = m_ws.connection().query("select GET_LOCK(CONCAT(DATABASE(),'.kex_working_tables'), 0) as l");
-    if (r.empty() || r[0].asInt("l") != 1)
+    if (!db::TryNamedLock(m_ws.connection(), "kex_working_tables"))
         throw Refused("Jiná pracovní stanice právě účtuje nebo prohlíží zaúčtování; pracovní tabulky jsou obsazené, "
                       "zkuste to po jejím skončení.");
     m_holdsWorkingTables = true;
@@ -91,8 +91,7 @@ void PostingSession::releaseWorkingTables()
 {
     if (!m_holdsWorkingTables) return;
     m_holdsWorkingTables = false;
-    if (m_ws.connection().isOpen())
-        m_ws.connection().execute("do RELEASE_LOCK(CONCAT(DATABASE(),'.kex_working_tables'))");
+    db::ReleaseNamedLock(m_ws.connection(), "kex_working_tables");
 }
 
 std::string PostingSession::periodCondition(const std::string& d) const
@@ -446,8 +445,7 @@ void PostingSession::cleanUpMarkers()
     bool heldBefore = m_holdsWorkingTables;
     if (!heldBefore) {
         // Another workstation's open session owns the markers now; its own return to idle resets them.
-        db::Result r = c.query("select GET_LOCK(CONCAT(DATABASE(),'.kex_working_tables'), 0) as l");
-        if (r.empty() || r[0].asInt("l") != 1) return;
+        if (!db::TryNamedLock(c, "kex_working_tables")) return;
         m_holdsWorkingTables = true;
     }
     Settings local = m_session.settings;
