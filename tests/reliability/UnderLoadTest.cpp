@@ -55,6 +55,12 @@ test::KexcRun Cancel(const test::ProgramDir& dir, long long number)
 // the documents stay available for the next round.
 void RecoverAndPostAgain(const test::ProgramDir& dir, db::Connection& c, long long& violations)
 {
+    // The server frees a killed client's locks only once it notices the connection is gone;
+    // until then the next session would be refused as if another workstation were posting.
+    for (int i = 0; i < 100; ++i) {
+        if (c.query("select IS_FREE_LOCK(CONCAT(DATABASE(),'.kex_working_tables')) as f")[0].asInt("f") == 1) break;
+        std::this_thread::sleep_for(milliseconds(100));
+    }
     test::Audit audit = test::RunVerify(dir);
     if (!audit.only({"leftover"})) {
         ++violations;
