@@ -188,7 +188,27 @@ std::string JournalCodeCase(const std::vector<std::pair<std::string, std::string
             if (code == a) code = b;
         if (code != from) cases += " when " + TextLiteral(from) + " then " + TextLiteral(code);
     }
-    return cases.empty() ? std::string() : "\n, denik = case denik" + cases + " else denik end";
+    return cases.empty() ? std::string() : "case denik" + cases + " else denik end";
+}
+
+// The select list of a working table's copy into the journal, column for column in the working
+// table's order (it was created from the journal table): the posting's time, number, the final
+// codes and a cleared tag in place of the stored ones.
+std::string CommitColumns(const db::Result& workingTable, const std::string& stamp, const std::string& number,
+                          const std::string& codeCase)
+{
+    std::string list;
+    for (const db::Column& column : workingTable.columns()) {
+        const std::string name = UpperText(column.name);
+        std::string value = "`" + column.name + "`";
+        if (name == "DATUM") value = stamp;
+        else if (name == "CISLO") value = number;
+        else if (name == "ID") value = "0";
+        else if (name == "DENIK" && !codeCase.empty()) value = codeCase;
+        if (!list.empty()) list += ", ";
+        list += value;
+    }
+    return list;
 }
 
 } // namespace
@@ -289,12 +309,6 @@ CommitResult PostingSession::commit()
         " or denik = \"DU\" then castka end) as sfa, sum(case when denik = \"PV\" then castka end) as svl from kexcfatmp");
     result.fa = recordSums[0].asFloat("sfa");
     result.vl = recordSums[0].asFloat("svl");
-    // One pass per table: the posting's time and number, the temporary codes made final and the
-    // codes translated, and the tab tags cleared (the journal numbers its rows itself).
-    run.exec("UPDATE kexcdotmp\n set datum = " + T + "\n, cislo = " + number + "\n, id = 0"
-             + JournalCodeCase(translations, true));
-    run.exec("UPDATE kexcfatmp\n set datum = " + T + "\n, cislo = " + number + "\n, id = 0"
-             + JournalCodeCase(translations, false));
 
     // Refuse a double posting: a document another posting stamped since this session listed it.
     // A row id names one row; a document number may also name older documents of the same
@@ -324,8 +338,15 @@ CommitResult PostingSession::commit()
             if (!open.count(comparableNumber(key))) refuseTaken(t, key);
     }
 
-    run.exec("INSERT into kexcto select * from kexcdotmp order by kexcdotmp.id2");
-    run.exec("INSERT into kexctof select * from kexcfatmp");
+    // The copy itself gives each row the posting's time and number, makes the temporary codes
+    // final and translates the codes, and clears the tab tag (the journal numbers its rows
+    // itself): the working tables are only read, never rewritten row by row.
+    run.exec("INSERT into kexcto select " + CommitColumns(run.query("select * from kexcdotmp limit 0"), T, number,
+                                                          JournalCodeCase(translations, true))
+             + " from kexcdotmp order by kexcdotmp.id2");
+    run.exec("INSERT into kexctof select " + CommitColumns(run.query("select * from kexcfatmp limit 0"), T, number,
+                                                           JournalCodeCase(translations, false))
+             + " from kexcfatmp");
     for (const auto& t : StampTargets()) {
         const std::string& list = st.*t.list;
         if (list.empty()) continue;

@@ -137,9 +137,18 @@ std::string generalText(long double value)
     if (value == 0)
         return "0";
 
-    // d.dddddddddddddde±x: 15 significant digits, correctly rounded.
+    // d.dddddddddddddde±x: 15 significant digits, correctly rounded. Most values are doubles,
+    // which to_chars rounds exactly as printf does, many times faster; only a long double that
+    // a double cannot hold takes printf's slow path.
     char buffer[64];
-    const int written = std::snprintf(buffer, sizeof buffer, "%.14Le", value);
+    int written = 0;
+    const auto asDouble = static_cast<double>(value);
+    if (static_cast<long double>(asDouble) == value) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, asDouble, std::chars_format::scientific, 14);
+        written = static_cast<int>(result.ptr - buffer);
+    } else {
+        written = std::snprintf(buffer, sizeof buffer, "%.14Le", value);
+    }
     std::string_view scientific(buffer, static_cast<std::size_t>(written));
     const bool negative = scientific.front() == '-';
     if (negative)

@@ -1,7 +1,11 @@
 // Value operations: account templates, rounding, date and number texts, SQL literals.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -370,6 +374,26 @@ TEST(FloatToText, ServerReadsBackTheSameValueForAmountsAndFifteenDigitNumbers)
         const std::string literal = AmountLiteral(v);
         ASSERT_EQ(literal.substr(0, 1), "0");
         ASSERT_EQ(TextToFloat(literal.substr(1)), v) << literal;
+    }
+}
+
+// The number texts take their digits from to_chars for every double; it must round exactly as
+// printf does, exact halfway cases of sixteen-digit integers included.
+TEST(FloatToText, FifteenDigitsAreRoundedAsPrintfRoundsThem)
+{
+    std::mt19937_64 random(14);
+    std::uniform_int_distribution<long long> sixteenDigits(1000000000000000LL, 9999999999999999LL);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    std::uniform_real_distribution<double> amounts(-1e9, 1e9);
+    for (int i = 0; i < 100000; ++i) {
+        for (double v : {static_cast<double>(sixteenDigits(random)), RoundTo(2, amounts(random)),
+                         std::bit_cast<double>(bits(random))}) {
+            if (!std::isfinite(v)) continue;
+            char fast[64], slow[64];
+            const auto end = std::to_chars(fast, fast + sizeof fast, v, std::chars_format::scientific, 14).ptr;
+            std::snprintf(slow, sizeof slow, "%.14Le", static_cast<long double>(v));
+            ASSERT_EQ(std::string(fast, end), slow);
+        }
     }
 }
 
