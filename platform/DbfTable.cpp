@@ -1,6 +1,10 @@
 #include "platform/DbfTable.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -19,59 +23,165 @@ std::string trimmed(const char* s)
 
 } // namespace
 
+namespace {
+
+int fieldWidth(const DbfField& f)
+{
+    switch (f.type) {
+    case DbfType::Text: return f.width > 0 ? std::min(f.width, 254) : 50;
+    case DbfType::Integer: return f.width > 0 ? std::min(f.width, 255) : 11;
+    case DbfType::Float: return f.width > 0 ? std::min(f.width, 255) : 19;
+    case DbfType::Date: return 8;
+    }
+    return 0;
+}
+
+int fieldDecimals(const DbfField& f) { return f.type == DbfType::Float ? (f.decimals > 0 ? f.decimals : 4) : 0; }
+
+char nativeType(DbfType type)
+{
+    switch (type) {
+    case DbfType::Text: return 'C';
+    case DbfType::Date: return 'D';
+    default: return 'N';
+    }
+}
+
+void putLittleEndian(std::string& out, std::size_t at, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string header(const std::vector<DbfField>& fields, std::size_t records, std::size_t recordLength)
+{
+    std::string h(32 + 32 * fields.size() + 1, '\0');
+    h[0] = 0x03;
+    // shapelib's fixed date of last update: 1995-07-26.
+    h[1] = 95;
+    h[2] = 7;
+    h[3] = 26;
+    putLittleEndian(h, 4, static_cast<std::uint32_t>(records), 4);
+    putLittleEndian(h, 8, static_cast<std::uint32_t>(h.size()), 2);
+    putLittleEndian(h, 10, static_cast<std::uint32_t>(recordLength), 2);
+    h[29] = static_cast<char>(200); // language driver 0xC8: Windows Central European (cp1250)
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::size_t at = 32 + 32 * i;
+        std::string name = Utf8ToCp1250(fields[i].name.substr(0, 10));
+        name = name.substr(0, std::min<std::size_t>(10, name.find('\0')));
+        h.replace(at, name.size(), name);
+        h[at + 11] = nativeType(fields[i].type);
+        h[at + 16] = static_cast<char>(fieldWidth(fields[i]));
+        h[at + 17] = static_cast<char>(fieldDecimals(fields[i]));
+    }
+    h.back() = 0x0D;
+    return h;
+}
+
+} // namespace
+
+DbfWriter::DbfWriter(std::string path, const std::vector<DbfField>& fields) : m_path(std::move(path)), m_fields(fields)
+{
+    std::size_t length = 1; // the deletion flag
+    for (const auto& f : m_fields) {
+        m_offsets.push_back(length);
+        length += static_cast<std::size_t>(fieldWidth(f));
+    }
+    m_record.assign(length, ' ');
+    std::remove(m_path.c_str());
+    m_file = std::fopen(m_path.c_str(), "wb");
+    if (!m_file) throw std::runtime_error("The dBASE table " + m_path + " cannot be created.");
+    // The header is written again with the record count when the table is complete.
+    m_buffer = header(m_fields, 0, length);
+}
+
+DbfWriter::~DbfWriter()
+{
+    if (m_file) std::fclose(m_file);
+}
+
+void DbfWriter::set(std::size_t field, std::string_view value)
+{
+    if (field >= m_fields.size()) return;
+    const DbfField& f = m_fields[field];
+    const auto width = static_cast<std::size_t>(fieldWidth(f));
+    char* cell = m_record.data() + m_offsets[field];
+    auto put = [&](std::string_view text, bool cutCounts) {
+        // Like the C string it is in shapelib: a text ends at its first NUL.
+        text = text.substr(0, text.find('\0'));
+        if (text.size() > width) {
+            std::memcpy(cell, text.data(), width);
+            if (cutCounts) m_cut.push_back({m_records, f.name, std::string(value)});
+        } else {
+            std::memset(cell, ' ', width);
+            std::memcpy(cell, text.data(), text.size());
+        }
+    };
+    if (value.empty()) {
+        // A missing value as shapelib marks it: stars in a number, zeros in a date, blanks in a text.
+        std::memset(cell, f.type == DbfType::Text ? ' ' : f.type == DbfType::Date ? '0' : '*', width);
+        return;
+    }
+    switch (f.type) {
+    case DbfType::Text: put(Utf8ToCp1250(value), true); break;
+    case DbfType::Date: put(value, false); break;
+    case DbfType::Integer:
+    case DbfType::Float: {
+        const double number = f.type == DbfType::Integer ? std::stoi(std::string(value)) : std::stod(std::string(value));
+        // printf's "%*.*f", as shapelib formats a number: right-aligned, cut on the right when too wide.
+        char digits[512];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed,
+                                       fieldDecimals(f)).ptr;
+        const auto n = static_cast<std::size_t>(end - digits);
+        if (n > width) {
+            std::memcpy(cell, digits, width);
+            m_cut.push_back({m_records, f.name, std::string(value)});
+        } else {
+            std::memset(cell, ' ', width - n);
+            std::memcpy(cell + (width - n), digits, n);
+        }
+        break;
+    }
+    }
+}
+
+void DbfWriter::endRecord()
+{
+    if (m_fields.empty()) return;
+    m_buffer += m_record;
+    std::fill(m_record.begin(), m_record.end(), ' ');
+    ++m_records;
+    if (m_buffer.size() >= (1u << 20)) flush();
+}
+
+void DbfWriter::flush()
+{
+    if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+        m_failed = true;
+    m_buffer.clear();
+}
+
+std::vector<DbfCutValue> DbfWriter::finish()
+{
+    m_buffer += '\x1A'; // end of file
+    flush();
+    const std::string h = header(m_fields, m_records, m_record.size());
+    if (std::fseek(m_file, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), m_file) != h.size())
+        m_failed = true;
+    if (std::fclose(m_file) != 0) m_failed = true;
+    m_file = nullptr;
+    if (m_failed) throw std::runtime_error("The dBASE table " + m_path + " could not be written completely.");
+    return std::move(m_cut);
+}
+
 std::vector<DbfCutValue> WriteDbf(const std::string& path, const std::vector<DbfField>& fields,
                                   const std::vector<DbfRow>& rows)
 {
-    std::vector<DbfCutValue> cut;
-    std::remove(path.c_str());
-    // Language driver 0xC8: Windows Central European (cp1250).
-    DBFHandle h = DBFCreateEx(path.c_str(), "LDID/200");
-    if (!h) throw std::runtime_error("The dBASE table " + path + " cannot be created.");
-    for (const auto& f : fields) {
-        std::string name = Utf8ToCp1250(f.name.substr(0, 10));
-        int ok = -1;
-        switch (f.type) {
-        case DbfType::Text: ok = DBFAddField(h, name.c_str(), FTString, f.width > 0 ? std::min(f.width, 254) : 50, 0); break;
-        case DbfType::Integer: ok = DBFAddField(h, name.c_str(), FTInteger, f.width > 0 ? f.width : 11, 0); break;
-        case DbfType::Float: ok = DBFAddField(h, name.c_str(), FTDouble, f.width > 0 ? f.width : 19, f.decimals > 0 ? f.decimals : 4); break;
-        case DbfType::Date: ok = DBFAddNativeFieldType(h, name.c_str(), 'D', 8, 0); break;
-        }
-        if (ok < 0) {
-            DBFClose(h);
-            throw std::runtime_error("The dBASE table " + path + " cannot take the field " + f.name + ".");
-        }
-    }
-    int record = 0;
+    DbfWriter writer(path, fields);
     for (const auto& row : rows) {
-        for (std::size_t i = 0; i < fields.size() && i < row.size(); ++i) {
-            const std::string& v = row[i];
-            int ok = 1;
-            if (v.empty()) {
-                ok = DBFWriteNULLAttribute(h, record, static_cast<int>(i));
-            } else if (fields[i].type == DbfType::Text) {
-                ok = DBFWriteStringAttribute(h, record, static_cast<int>(i), Utf8ToCp1250(v).c_str());
-            } else if (fields[i].type == DbfType::Integer) {
-                ok = DBFWriteIntegerAttribute(h, record, static_cast<int>(i), std::stoi(v));
-            } else if (fields[i].type == DbfType::Float) {
-                ok = DBFWriteDoubleAttribute(h, record, static_cast<int>(i), std::stod(v));
-            } else {
-                std::string date = v;
-                ok = DBFWriteAttributeDirectly(h, record, static_cast<int>(i), date.data());
-            }
-            // shapelib cuts a text wider than its field and leaves out a number that does not fit.
-            if (!ok) cut.push_back({static_cast<std::size_t>(record), fields[i].name, v});
-        }
-        if (fields.empty()) break;
-        ++record;
+        for (std::size_t i = 0; i < fields.size() && i < row.size(); ++i) writer.set(i, row[i]);
+        writer.endRecord();
     }
-    const long long expected = static_cast<long long>(h->nHeaderLength) + static_cast<long long>(record) * h->nRecordLength;
-    DBFClose(h);
-    // shapelib does not report a failed write; the file's size tells whether every record arrived.
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || static_cast<long long>(size) < expected)
-        throw std::runtime_error("The dBASE table " + path + " could not be written completely.");
-    return cut;
+    return writer.finish();
 }
 
 namespace dbf {

@@ -1,7 +1,9 @@
 #pragma once
 // dBASE tables for the programs of the suite that read them: created from field definitions,
 // filled row by row. Texts are written in cp1250.
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kex {
@@ -23,6 +25,38 @@ struct DbfCutValue {
     std::size_t row = 0; // from 0
     std::string field;
     std::string value;
+};
+
+// Writes a new table record by record through one buffered stream, so a table of many thousand
+// records is never held whole in memory. The bytes are those shapelib writes for the same
+// fields and values: dBASE III, language driver cp1250, header date 1995-07-26.
+class DbfWriter {
+public:
+    // Replaces an existing file. Throws std::runtime_error naming the file when it cannot be created.
+    DbfWriter(std::string path, const std::vector<DbfField>& fields);
+    ~DbfWriter();
+    DbfWriter(const DbfWriter&) = delete;
+    DbfWriter& operator=(const DbfWriter&) = delete;
+
+    // One cell of the record being written, as a DbfRow holds it; a cell not set stays blank.
+    void set(std::size_t field, std::string_view value);
+    void endRecord();
+    // Completes the header and closes the file; returns the values that did not fit their fields.
+    // Throws std::runtime_error naming the file when not every byte reached it.
+    std::vector<DbfCutValue> finish();
+
+private:
+    void flush();
+
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    std::vector<DbfField> m_fields;
+    std::vector<std::size_t> m_offsets;
+    std::string m_record;
+    std::string m_buffer;
+    std::size_t m_records = 0;
+    bool m_failed = false;
+    std::vector<DbfCutValue> m_cut;
 };
 
 // Writes a whole table anew (an existing file is replaced) and returns the values that did not
