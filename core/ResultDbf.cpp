@@ -19,23 +19,25 @@ std::vector<DbfCutValue> WriteResultDbf(const std::filesystem::path& path, const
         }
         fields.push_back(f);
     }
-    std::vector<DbfRow> rows;
-    rows.reserve(result.size());
+    // Record by record: the table is never held a second time beside the result.
+    DbfWriter writer(path.string(), fields);
     for (db::Row r : result) {
-        DbfRow row;
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (!r.raw(i)) {
-                row.emplace_back();
+            const auto raw = r.raw(i);
+            if (!raw) {
+                writer.set(i, {});
             } else if (fields[i].type == DbfType::Date) {
-                DateTime d = ParseDateTime(*r.raw(i));
-                row.push_back(IsZeroDate(d) ? std::string() : DateYYYYMMDD(d));
+                const DateTime d = ParseDateTime(*raw);
+                writer.set(i, IsZeroDate(d) ? std::string() : DateYYYYMMDD(d));
+            } else if (fields[i].type == DbfType::Float) {
+                writer.set(i, r.text(i));
             } else {
-                row.push_back(r.text(i));
+                writer.set(i, *raw);
             }
         }
-        rows.push_back(std::move(row));
+        writer.endRecord();
     }
-    return WriteDbf(path.string(), fields, rows);
+    return writer.finish();
 }
 
 } // namespace kex

@@ -1,6 +1,8 @@
 #include "export/DelimitedText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -11,48 +13,66 @@
 namespace kex {
 namespace {
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-std::string dateText(const DateTime& d)
+void appendDigits(std::string& out, int value, int width)
 {
-    return PadLeft(std::to_string(d.year), U'0', 4) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto n = static_cast<int>(end - digits);
+    if (n < width) out.append(static_cast<std::size_t>(width - n), '0');
+    out.append(digits, end);
 }
 
-std::string valueText(const db::Column& column, const std::optional<std::string_view>& raw)
+// One value appended as the converters read it.
+void appendValue(std::string& out, const db::Column& column, const std::optional<std::string_view>& raw)
 {
     switch (column.kind) {
     case db::ColumnKind::Integer:
-    case db::ColumnKind::Float: return raw ? ReplaceChar(NumericFieldText(*raw), U'.', ",") : std::string();
+    case db::ColumnKind::Float:
+        if (raw) {
+            std::string number = NumericFieldText(*raw);
+            std::replace(number.begin(), number.end(), '.', ',');
+            out += number;
+        }
+        return;
     case db::ColumnKind::Date:
     case db::ColumnKind::DateTime: {
-        if (!raw) return {};
+        if (!raw) return;
         const DateTime d = ParseDateTime(*raw);
-        if (IsZeroDate(d)) return {};
-        std::string text = dateText(d);
-        if (column.kind == db::ColumnKind::DateTime && (d.hour || d.minute || d.second))
-            text += " " + std::to_string(d.hour) + ":" + twoDigits(d.minute) + ":" + twoDigits(d.second);
-        return text;
+        if (IsZeroDate(d)) return;
+        appendDigits(out, d.year, 4);
+        out += '-';
+        appendDigits(out, d.month, 2);
+        out += '-';
+        appendDigits(out, d.day, 2);
+        if (column.kind == db::ColumnKind::DateTime && (d.hour || d.minute || d.second)) {
+            out += ' ';
+            appendDigits(out, d.hour, 1);
+            out += ':';
+            appendDigits(out, d.minute, 2);
+            out += ':';
+            appendDigits(out, d.second, 2);
+        }
+        return;
     }
-    case db::ColumnKind::Other: return raw ? "** BINARY **" : std::string();
-    default: return raw ? std::string(*raw) : "** NULL **";
+    case db::ColumnKind::Other: out += raw ? "** BINARY **" : ""; return;
+    default: out += raw ? *raw : std::string_view("** NULL **");
     }
 }
 
-// One row's line in UTF-8, CR LF included.
-std::string rowText(const db::Result& result, const db::Row& r)
+// One row's line in UTF-8, CR LF included, appended to `out`.
+void appendRow(std::string& out, const db::Result& result, const db::Row& r)
 {
-    std::string out;
     const auto& columns = result.columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i) out += ';';
-        std::string v = valueText(columns[i], r.raw(i));
-        if (v.find_first_of(" ;") != std::string::npos)
-            out += '"' + v + '"';
-        else
-            out += v;
+        const std::size_t start = out.size();
+        appendValue(out, columns[i], r.raw(i));
+        if (out.find_first_of(" ;", start) != std::string::npos) {
+            out.insert(start, 1, '"');
+            out += '"';
+        }
     }
     out += "\r\n";
-    return out;
 }
 
 } // namespace
@@ -60,20 +80,28 @@ std::string rowText(const db::Result& result, const db::Row& r)
 std::string DelimitedText(const db::Result& result)
 {
     std::string out;
-    for (db::Row r : result) out += rowText(result, r);
+    for (db::Row r : result) appendRow(out, result, r);
     return out;
 }
 
 void WriteDelimitedText(const std::filesystem::path& path, const db::Result& result)
 {
-    // Written row by row: a posting of many thousand lines is never held a second time as text.
+    // Written in slices of about a megabyte: a posting of many thousand lines is never held a
+    // second time as text.
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string slice, line;
+    auto write = [&] {
+        if (out) out.write(slice.data(), static_cast<std::streamsize>(slice.size()));
+        slice.clear();
+    };
     for (db::Row r : result) {
-        if (!out) break;
-        const std::string bytes = Utf8ToCp1250(rowText(result, r));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        line.clear();
+        appendRow(line, result, r);
+        slice += Utf8ToCp1250(line);
+        if (slice.size() >= (1u << 20)) write();
     }
+    write();
     if (out) out.close();
     if (!out) {
         const std::string why = errno ? std::strerror(errno) : "write failed";
