@@ -57,10 +57,12 @@ public:
         m_bulk.text(v);
         return put(TextLiteral(v));
     }
-    Row& amount(long double v)
+    Row& amount(long double v, double* bound = nullptr)
     {
         std::string literal = ExtendedAmountLiteral(v);
-        m_bulk.number(TextToFloat(std::string_view(literal).substr(1)));
+        const double value = TextToFloat(std::string_view(literal).substr(1));
+        m_bulk.number(value);
+        if (bound) *bound = value;
         return put(literal);
     }
     Row& date(const DateTime& v)
@@ -116,12 +118,15 @@ void LineWriter::add(const JournalLine& l)
     if (m_lineValues.empty()) m_firstId2 = nextId2();
     Row v(*m_lineRows);
     v.text(l.mesic).text(l.rok).text(l.doklad).text(l.denik).text(l.ucet).text(l.v343).text(l.stredisko);
-    v.text(l.dealer).text(l.symbol).amount(l.md).amount(l.dal).text(l.text).date(l.datzdp).text(l.ico);
+    double md = 0, dal = 0;
+    v.text(l.dealer).text(l.symbol).amount(l.md, &md).amount(l.dal, &dal).text(l.text).date(l.datzdp).text(l.ico);
     v.text(l.nazevpodni).text(l.kodpar).text(l.zaklad).text(l.nomenkla).date(l.datspl).text(l.pdoklad);
     v.text(l.mena).amount(l.kurz).amount(l.md8).amount(l.dal8).text(l.pestitel).integer(m_tag);
     v.integer(m_firstId2 + static_cast<long long>(m_lineValues.size()));
     m_lineValues.push_back(v.done());
     ++m_lines;
+    m_mdWritten += md;
+    m_dalWritten += dal;
     if (m_lineValues.size() >= m_batchRows) flushLines();
 }
 

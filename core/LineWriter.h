@@ -67,7 +67,15 @@ public:
 
     long long linesWritten() const { return m_lines; }
     long long recordsWritten() const { return m_records; }
-    void resetCounts() { m_lines = m_records = 0; }
+    // The sums of the amounts written since the counts were reset, added in writing order as
+    // bound: what the server's SUM over these rows, read in id2 order, gives bit for bit.
+    double mdWritten() const { return m_mdWritten; }
+    double dalWritten() const { return m_dalWritten; }
+    void resetCounts()
+    {
+        m_lines = m_records = 0;
+        m_mdWritten = m_dalWritten = 0;
+    }
 
 private:
     void flushLines();
@@ -81,6 +89,8 @@ private:
     std::unique_ptr<db::BulkRows> m_lineRows, m_recordRows;  // the same rows as bound values
     long long m_firstId2 = 1;                                 // id2 of the first line not yet sent
     long long m_lines = 0, m_records = 0;
+    double m_mdWritten = 0;
+    double m_dalWritten = 0;
     std::function<void(long long)> m_onFlush;
     std::function<void(const JournalLine&)> m_onLine;
 };

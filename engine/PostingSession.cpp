@@ -397,10 +397,10 @@ TabPostResult PostingSession::post(Tab tab)
     result.documents = l.selectedCount();
     result.lines = m_writer.linesWritten();
     result.records = m_writer.recordsWritten();
-    db::Result sums = c.query("select sum(md) as smd,sum(dal) as sdal from kexcdotmp where id = "
-                              + IntLiteral(static_cast<int>(index(tab)) + 1));
-    result.md = sums[0].asFloat("smd");
-    result.dal = sums[0].asFloat("sdal");
+    // The tab's lines are exactly those just written: a tab posts once, and going back deletes
+    // every line of its tag. So the writer's running sums serve without a scan of the table.
+    result.md = m_writer.mdWritten();
+    result.dal = m_writer.dalWritten();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "support/KexcProcess.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -12,7 +13,8 @@ namespace kex::test {
 KexcChild SpawnKexc(const std::vector<std::string>& args, const std::filesystem::path& out)
 {
     std::vector<char*> argv;
-    std::string program = KEXC_PATH;
+    // KEX_TEST_KEXC runs the tests against another build's kexc (writing a golden file with it).
+    std::string program = std::getenv("KEX_TEST_KEXC") ? std::getenv("KEX_TEST_KEXC") : KEXC_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
