@@ -102,9 +102,9 @@ std::string statementText(const char* columns, const std::vector<std::string>& r
 
 LineWriter::LineWriter(db::Connection& connection, std::size_t batchRows)
     : m_connection(connection), m_batchRows(batchRows),
-      m_lineRows(std::make_unique<db::BulkRows>(
+      m_lineRows(std::make_shared<db::BulkRows>(
           "kexcdotmp", columnsOf(kLineColumns, "md,dal,kurz,md8,dal8", "datzdp,datspl", "id,id2"))),
-      m_recordRows(std::make_unique<db::BulkRows>(
+      m_recordRows(std::make_shared<db::BulkRows>(
           "kexcfatmp", columnsOf(kRecordColumns, "castka,rozdil,dan5,dan23,zakl0,zakl5,zakl23,kurz,devizy,skontokc",
                                  "datzdp,datvyst,datspl,skontospla", "id")))
 {
@@ -147,28 +147,44 @@ void LineWriter::add(const OpenItemRecord& r)
 long long LineWriter::nextId2()
 {
     // Lines are numbered here, not by the table's auto-increment: the server hands a bulk insert
-    // blocks of numbers and would leave gaps. id2 stays gap-free and in writing order.
-    db::Result r = m_connection.query("select ifnull(max(id2),0) as last from kexcdotmp");
-    return r[0].asInt("last") + 1;
+    // blocks of numbers and would leave gaps. id2 stays gap-free and in writing order. The table
+    // is asked once per post; while a tab posts, only this writer adds lines.
+    if (m_nextId2 == 0) {
+        db::Result r = m_connection.query("select ifnull(max(id2),0) as last from kexcdotmp");
+        m_nextId2 = r[0].asInt("last") + 1;
+    }
+    return m_nextId2;
 }
+
+namespace {
+
+// Hands the gathered rows to the connection, which sends them while the rules go on, and gives
+// the writer fresh rows to gather the next batch in.
+void sendBehind(db::Connection& connection, std::shared_ptr<db::BulkRows>& rows, std::string sql)
+{
+    std::shared_ptr<db::BulkRows> sending = std::move(rows);
+    rows = std::make_shared<db::BulkRows>(sending->table(), sending->columns());
+    connection.bulkInsertBehind(std::move(sending), std::move(sql));
+}
+
+} // namespace
 
 void LineWriter::flushLines()
 {
     if (m_lineValues.empty()) return;
-    const std::string sql = statementText(kLineColumns, m_lineValues);
+    std::string sql = statementText(kLineColumns, m_lineValues);
+    m_nextId2 = m_firstId2 + static_cast<long long>(m_lineValues.size());
     m_lineValues.clear();
-    m_connection.bulkInsert(*m_lineRows, sql);
-    m_lineRows->clear();
+    sendBehind(m_connection, m_lineRows, std::move(sql));
     if (m_onFlush) m_onFlush(m_lines + m_records);
 }
 
 void LineWriter::flushRecords()
 {
     if (m_recordValues.empty()) return;
-    const std::string sql = statementText(kRecordColumns, m_recordValues);
+    std::string sql = statementText(kRecordColumns, m_recordValues);
     m_recordValues.clear();
-    m_connection.bulkInsert(*m_recordRows, sql);
-    m_recordRows->clear();
+    sendBehind(m_connection, m_recordRows, std::move(sql));
     if (m_onFlush) m_onFlush(m_lines + m_records);
 }
 
@@ -177,10 +193,18 @@ void LineWriter::flush()
     // Journal lines first: their id2 numbers the lines in the order the rules wrote them.
     flushLines();
     flushRecords();
+    // Everything is stored when flush returns, or its failure is thrown here.
+    m_connection.settle();
 }
 
 void LineWriter::discard()
 {
+    // A batch still being sent ends first; its failure is moot, its transaction is rolled back.
+    try {
+        m_connection.settle();
+    } catch (const std::exception&) {
+    }
+    m_nextId2 = 0;
     m_lineValues.clear();
     m_recordValues.clear();
     m_lineRows->clear();

@@ -74,6 +74,7 @@ public:
     void resetCounts()
     {
         m_lines = m_records = 0;
+        m_nextId2 = 0;
         m_mdWritten = m_dalWritten = 0;
     }
 
@@ -86,8 +87,9 @@ private:
     std::size_t m_batchRows;
     int m_tag = 0;
     std::vector<std::string> m_lineValues, m_recordValues; // statement text of each row, for the log
-    std::unique_ptr<db::BulkRows> m_lineRows, m_recordRows;  // the same rows as bound values
+    std::shared_ptr<db::BulkRows> m_lineRows, m_recordRows;  // the same rows as bound values
     long long m_firstId2 = 1;                                 // id2 of the first line not yet sent
+    long long m_nextId2 = 0;                                  // id2 after the last line queued; 0: ask the table
     long long m_lines = 0, m_records = 0;
     double m_mdWritten = 0;
     double m_dalWritten = 0;

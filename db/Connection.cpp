@@ -132,6 +132,11 @@ bool Connection::connect(const ConnectParams& params)
 
 void Connection::close()
 {
+    // An insert still running ends first; its failure no longer matters to a closed connection.
+    try {
+        settle();
+    } catch (const std::exception&) {
+    }
     for (auto& [text, stmt] : m_statements) mysql_stmt_close(stmt);
     m_statements.clear();
     if (m_mysql) {
@@ -155,6 +160,7 @@ void Connection::fail(std::string_view sql)
 
 void Connection::send(std::string_view sql)
 {
+    settle();
     if (!m_mysql)
         throw DbError(m_lastError.empty() ? "Not connected to the database."
                                           : "Not connected to the database: " + m_lastError,
@@ -202,6 +208,7 @@ MYSQL_STMT* Connection::prepared(const std::string& text)
 
 void Connection::bulkInsert(const BulkRows& rows, std::string_view logText)
 {
+    settle();
     if (rows.empty()) return;
     if (!m_mysql)
         throw DbError(m_lastError.empty() ? "Not connected to the database."
@@ -209,6 +216,46 @@ void Connection::bulkInsert(const BulkRows& rows, std::string_view logText)
                       0, std::string(logText));
     if (m_log) m_log->write(logText);
     ++m_statementsSent;
+    sendBulk(rows, logText);
+}
+
+void Connection::bulkInsertBehind(std::shared_ptr<const BulkRows> rows, std::string logText)
+{
+    settle();
+    if (rows->empty()) return;
+    if (!m_mysql)
+        throw DbError(m_lastError.empty() ? "Not connected to the database."
+                                          : "Not connected to the database: " + m_lastError,
+                      0, logText);
+    // Logged and counted here, in the order the program sends its statements.
+    if (m_log) m_log->write(logText);
+    ++m_statementsSent;
+    m_behindRows = std::move(rows);
+    m_behindLog = std::move(logText);
+    m_behind = std::thread([this] {
+        try {
+            sendBulk(*m_behindRows, m_behindLog);
+        } catch (...) {
+            m_behindError = std::current_exception();
+        }
+    });
+}
+
+void Connection::settle()
+{
+    if (!m_behind.joinable()) return;
+    m_behind.join();
+    m_behindRows.reset();
+    m_behindLog.clear();
+    if (m_behindError) {
+        std::exception_ptr error = m_behindError;
+        m_behindError = nullptr;
+        std::rethrow_exception(error);
+    }
+}
+
+void Connection::sendBulk(const BulkRows& rows, std::string_view logText)
+{
     MYSQL_STMT* stmt = prepared(Utf8ToCp1250(rows.preparedText()));
 
     const std::size_t n = rows.rows(), width = rows.columns().size();

@@ -2,9 +2,12 @@
 // The one connection of a workstation to the suite's database, over MariaDB Connector/C.
 // SQL texts are UTF-8 inside the program and cp1250 on the wire; every statement sent is
 // written to the statement log first.
+#include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "db/DbError.h"
 #include "db/Result.h"
@@ -56,7 +59,13 @@ public:
     // Inserts the gathered rows with one prepared statement and array binding. `logText` is the
     // same insert as statement text: what the statement log gets. Throws DbError like execute().
     void bulkInsert(const BulkRows& rows, std::string_view logText);
-    // Rows the last execute() changed, as the server counts them.
+    // The same insert, sent while the program goes on: the server stores one batch while the
+    // rules compute the next. Every later use of the connection waits for it first, and a failed
+    // insert throws its DbError there (from settle(), or from the statement that waited).
+    void bulkInsertBehind(std::shared_ptr<const BulkRows> rows, std::string logText);
+    // Waits for an insert still running behind; throws its DbError when it failed.
+    void settle();
+    // Rows the last execute() changed, as the server counts them (after settle(), for a bulk insert).
     unsigned long long affectedRows() const { return m_affected; }
     unsigned long long lastInsertId() const;
     // Statements sent on this connection so far (a bulk insert counts once).
@@ -64,6 +73,7 @@ public:
 
 private:
     void send(std::string_view sql);
+    void sendBulk(const BulkRows& rows, std::string_view logText);
     [[noreturn]] void fail(std::string_view sql);
     st_mysql_stmt* prepared(const std::string& text);
 
@@ -75,6 +85,11 @@ private:
     unsigned long long m_affected = 0;
     unsigned long long m_statementsSent = 0;
     std::map<std::string, st_mysql_stmt*> m_statements; // prepared once per connection
+    // The insert running behind, its rows kept alive until it is done, and how it ended.
+    std::thread m_behind;
+    std::shared_ptr<const BulkRows> m_behindRows;
+    std::string m_behindLog;
+    std::exception_ptr m_behindError;
 };
 
 } // namespace kex::db
