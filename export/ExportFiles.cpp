@@ -1,5 +1,8 @@
 #include "export/ExportFiles.h"
 
+#include <exception>
+#include <thread>
+
 #include "core/ResultDbf.h"
 #include "export/DelimitedText.h"
 #include "values/Values.h"
@@ -20,15 +23,37 @@ ExportFiles ExportFileNames(const std::filesystem::path& programDir, const std::
 void WriteExportFiles(db::Connection& connection, const DateTime& datum, ExportFiles& files)
 {
     const std::string where = " where datum = " + StampLiteral(datum) + " order by id";
-    auto write = [&](const char* table, const std::filesystem::path& text, const std::filesystem::path& dbf) {
-        db::Result rows = connection.query(std::string("select * from ") + table + where);
-        for (const DbfCutValue& cut : WriteResultDbf(dbf, rows))
-            files.cutValues.push_back(dbf.filename().string() + " řádek " + std::to_string(cut.row + 1) + ", "
-                                      + cut.field + ": " + cut.value);
-        WriteDelimitedText(text, rows);
+    auto noteCut = [&](const std::filesystem::path& dbf, const std::vector<DbfCutValue>& cut) {
+        for (const DbfCutValue& c : cut)
+            files.cutValues.push_back(dbf.filename().string() + " řádek " + std::to_string(c.row + 1) + ", " + c.field
+                                      + ": " + c.value);
     };
-    write("kexcto", files.dFile, files.denik);
-    write("kexctof", files.fFile, files.saldo);
+    // The journal's dBASE table is written beside its text file, on a second core: both only read
+    // the one result, and the records are fetched meanwhile.
+    db::Result lines = connection.query("select * from kexcto" + where);
+    std::vector<DbfCutValue> linesCut;
+    std::exception_ptr linesFailed;
+    std::thread denik([&] {
+        try {
+            linesCut = WriteResultDbf(files.denik, lines);
+        } catch (...) {
+            linesFailed = std::current_exception();
+        }
+    });
+    struct Join {
+        std::thread& t;
+        ~Join()
+        {
+            if (t.joinable()) t.join();
+        }
+    } join{denik};
+    WriteDelimitedText(files.dFile, lines);
+    db::Result records = connection.query("select * from kexctof" + where);
+    denik.join();
+    if (linesFailed) std::rethrow_exception(linesFailed);
+    noteCut(files.denik, linesCut);
+    noteCut(files.saldo, WriteResultDbf(files.saldo, records));
+    WriteDelimitedText(files.fFile, records);
 }
 
 } // namespace kex
