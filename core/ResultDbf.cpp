@@ -4,10 +4,12 @@
 
 namespace kex {
 
-std::vector<DbfCutValue> WriteResultDbf(const std::filesystem::path& path, const db::Result& result)
+namespace {
+
+std::vector<DbfField> fieldsOf(const std::vector<db::Column>& columns)
 {
     std::vector<DbfField> fields;
-    for (const auto& col : result.columns()) {
+    for (const auto& col : columns) {
         DbfField f;
         f.name = col.name;
         switch (col.kind) {
@@ -19,25 +21,42 @@ std::vector<DbfCutValue> WriteResultDbf(const std::filesystem::path& path, const
         }
         fields.push_back(f);
     }
+    return fields;
+}
+
+} // namespace
+
+ResultDbfFile::ResultDbfFile(const std::filesystem::path& path, const std::vector<db::Column>& columns)
+    : m_fields(fieldsOf(columns)), m_writer(path.string(), m_fields)
+{
+}
+
+void ResultDbfFile::write(const db::Result& rows)
+{
     // Record by record: the table is never held a second time beside the result.
-    DbfWriter writer(path.string(), fields);
-    for (db::Row r : result) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (db::Row r : rows) {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
             const auto raw = r.raw(i);
             if (!raw) {
-                writer.set(i, {});
-            } else if (fields[i].type == DbfType::Date) {
+                m_writer.set(i, {});
+            } else if (m_fields[i].type == DbfType::Date) {
                 const DateTime d = ParseDateTime(*raw);
-                writer.set(i, IsZeroDate(d) ? std::string() : DateYYYYMMDD(d));
-            } else if (fields[i].type == DbfType::Float) {
-                writer.set(i, r.text(i));
+                m_writer.set(i, IsZeroDate(d) ? std::string() : DateYYYYMMDD(d));
+            } else if (m_fields[i].type == DbfType::Float) {
+                m_writer.set(i, r.text(i));
             } else {
-                writer.set(i, *raw);
+                m_writer.set(i, *raw);
             }
         }
-        writer.endRecord();
+        m_writer.endRecord();
     }
-    return writer.finish();
+}
+
+std::vector<DbfCutValue> WriteResultDbf(const std::filesystem::path& path, const db::Result& result)
+{
+    ResultDbfFile file(path, result.columns());
+    file.write(result);
+    return file.finish();
 }
 
 } // namespace kex

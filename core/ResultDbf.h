@@ -14,4 +14,16 @@ namespace kex {
 // std::runtime_error naming the file when it cannot be written.
 std::vector<DbfCutValue> WriteResultDbf(const std::filesystem::path& path, const db::Result& result);
 
+// The same table written a part of the result at a time, for a result fetched in slices.
+class ResultDbfFile {
+public:
+    ResultDbfFile(const std::filesystem::path& path, const std::vector<db::Column>& columns);
+    void write(const db::Result& rows);
+    std::vector<DbfCutValue> finish() { return m_writer.finish(); }
+
+private:
+    std::vector<DbfField> m_fields;
+    DbfWriter m_writer;
+};
+
 } // namespace kex

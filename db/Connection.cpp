@@ -314,6 +314,51 @@ void Connection::sendBulk(const BulkRows& rows, std::string_view logText)
     m_affected = mysql_stmt_affected_rows(stmt);
 }
 
+namespace {
+
+std::vector<Column> columnsOf(MYSQL_FIELD* fields, unsigned n)
+{
+    std::vector<Column> columns;
+    columns.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        Column c;
+        c.name = Cp1250ToUtf8(fields[i].name);
+        c.kind = kindOf(fields[i]);
+        c.length = fields[i].length;
+        columns.push_back(std::move(c));
+    }
+    return columns;
+}
+
+// Appends one fetched row in UTF-8; the message of a value no cp1250 character has, or "".
+std::string appendRow(ResultData& data, MYSQL_FIELD* fields, unsigned n, MYSQL_ROW r, unsigned long* lengths,
+                      std::size_t rowNumber)
+{
+    for (unsigned i = 0; i < n; ++i) {
+        if (!r[i]) {
+            data.append(std::nullopt);
+            continue;
+        }
+        const std::string_view raw(r[i], lengths[i]);
+        try {
+            data.append(Cp1250ToUtf8(raw));
+        } catch (const EncodingError&) {
+            return badValueMessage(fields, n, r, lengths, i, rowNumber);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void Connection::drainResults()
+{
+    // A CALL also returns a status result; drain it so the connection stays usable.
+    while (mysql_next_result(m_mysql) == 0) {
+        if (MYSQL_RES* more = mysql_store_result(m_mysql)) mysql_free_result(more);
+    }
+}
+
 Result Connection::query(std::string_view sql)
 {
     send(sql);
@@ -327,45 +372,62 @@ Result Connection::query(std::string_view sql)
     }
     unsigned n = mysql_num_fields(res);
     MYSQL_FIELD* fields = mysql_fetch_fields(res);
-    std::vector<Column> columns;
-    columns.reserve(n);
-    for (unsigned i = 0; i < n; ++i) {
-        Column c;
-        c.name = Cp1250ToUtf8(fields[i].name);
-        c.kind = kindOf(fields[i]);
-        c.length = fields[i].length;
-        columns.push_back(std::move(c));
-    }
     auto data = std::make_shared<ResultData>();
-    data->columns = std::move(columns);
+    data->columns = columnsOf(fields, n);
     data->reserve(mysql_num_rows(res), 0);
-    std::string text;
     while (MYSQL_ROW r = mysql_fetch_row(res)) {
-        unsigned long* lengths = mysql_fetch_lengths(res);
-        for (unsigned i = 0; i < n; ++i) {
-            if (!r[i]) {
-                data->append(std::nullopt);
-                continue;
-            }
-            try {
-                text = Cp1250ToUtf8(std::string_view(r[i], lengths[i]));
-            } catch (const EncodingError&) {
-                std::string message = badValueMessage(fields, n, r, lengths, i, data->rowCount());
-                mysql_free_result(res);
-                while (mysql_next_result(m_mysql) == 0) {
-                    if (MYSQL_RES* more = mysql_store_result(m_mysql)) mysql_free_result(more);
-                }
-                throw BadDataError(message, 0, std::string(sql));
-            }
-            data->append(text);
+        const std::string bad = appendRow(*data, fields, n, r, mysql_fetch_lengths(res), data->rowCount());
+        if (!bad.empty()) {
+            mysql_free_result(res);
+            drainResults();
+            throw BadDataError(bad, 0, std::string(sql));
         }
     }
     mysql_free_result(res);
-    // A CALL also returns a status result; drain it so the connection stays usable.
-    while (mysql_next_result(m_mysql) == 0) {
-        if (MYSQL_RES* more = mysql_store_result(m_mysql)) mysql_free_result(more);
-    }
+    drainResults();
     return Result(std::shared_ptr<const ResultData>(std::move(data)));
+}
+
+void Connection::queryInSlices(std::string_view sql, std::size_t sliceRows, const std::function<void(Result slice)>& each)
+{
+    send(sql);
+    // Rows come from the server as they are read; freeing the result reads what is left.
+    MYSQL_RES* res = mysql_use_result(m_mysql);
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0) fail(sql);
+        drainResults();
+        return;
+    }
+    struct Free {
+        Connection& c;
+        MYSQL_RES* res;
+        ~Free()
+        {
+            mysql_free_result(res);
+            c.drainResults();
+        }
+    } free{*this, res};
+    const unsigned n = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    const std::vector<Column> columns = columnsOf(fields, n);
+    std::size_t rows = 0;
+    bool handedOn = false;
+    auto slice = std::make_shared<ResultData>();
+    slice->columns = columns;
+    while (MYSQL_ROW r = mysql_fetch_row(res)) {
+        const std::string bad = appendRow(*slice, fields, n, r, mysql_fetch_lengths(res), rows);
+        if (!bad.empty()) throw BadDataError(bad, 0, std::string(sql));
+        ++rows;
+        if (slice->rowCount() >= sliceRows) {
+            each(Result(std::shared_ptr<const ResultData>(std::move(slice))));
+            handedOn = true;
+            slice = std::make_shared<ResultData>();
+            slice->columns = columns;
+        }
+    }
+    // A fetch that ended on an error, not at the end of the rows.
+    if (mysql_errno(m_mysql) != 0) fail(sql);
+    if (slice->rowCount() > 0 || !handedOn) each(Result(std::shared_ptr<const ResultData>(std::move(slice))));
 }
 
 } // namespace kex::db

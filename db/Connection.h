@@ -3,6 +3,7 @@
 // SQL texts are UTF-8 inside the program and cp1250 on the wire; every statement sent is
 // written to the statement log first.
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,10 @@ public:
     void execute(std::string_view sql);
     // Runs one statement and fetches its whole result set.
     Result query(std::string_view sql);
+    // Runs a query and hands its rows on in slices of at most `sliceRows` as they arrive, so a
+    // result of any size is never held whole (a posting's journal on export). A result without
+    // rows still gives one empty slice, which names the columns. `each` must not use the connection.
+    void queryInSlices(std::string_view sql, std::size_t sliceRows, const std::function<void(Result slice)>& each);
     // Inserts the gathered rows with one prepared statement and array binding. `logText` is the
     // same insert as statement text: what the statement log gets. Throws DbError like execute().
     void bulkInsert(const BulkRows& rows, std::string_view logText);
@@ -74,6 +79,7 @@ public:
 private:
     void send(std::string_view sql);
     void sendBulk(const BulkRows& rows, std::string_view logText);
+    void drainResults();
     [[noreturn]] void fail(std::string_view sql);
     st_mysql_stmt* prepared(const std::string& text);
 

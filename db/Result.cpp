@@ -35,9 +35,9 @@ void ResultData::reserve(std::size_t rows, std::size_t bytes)
 
 std::optional<std::string_view> ResultData::value(std::size_t row, std::size_t column) const
 {
-    if (column >= columns.size() || row >= rowCount())
-        throw DbError("Value " + std::to_string(row) + "/" + std::to_string(column) + " is past the end of the result.");
     const std::size_t i = row * columns.size() + column;
+    if (column >= columns.size() || i >= m_ends.size())
+        throw DbError("Value " + std::to_string(row) + "/" + std::to_string(column) + " is past the end of the result.");
     const std::uint64_t end = m_ends[i];
     if (end & kNull) return std::nullopt;
     const std::uint64_t begin = i == 0 ? 0 : (m_ends[i - 1] & ~kNull);

@@ -84,29 +84,49 @@ std::string DelimitedText(const db::Result& result)
     return out;
 }
 
-void WriteDelimitedText(const std::filesystem::path& path, const db::Result& result)
+DelimitedTextFile::DelimitedTextFile(std::filesystem::path path) : m_path(std::move(path))
+{
+    errno = 0;
+    m_out.open(m_path, std::ios::binary | std::ios::trunc);
+    if (!m_out) fail();
+}
+
+void DelimitedTextFile::write(const db::Result& rows)
 {
     // Written in slices of about a megabyte: a posting of many thousand lines is never held a
     // second time as text.
+    for (db::Row r : rows) {
+        m_line.clear();
+        appendRow(m_line, rows, r);
+        m_slice += Utf8ToCp1250(m_line);
+        if (m_slice.size() >= (1u << 20)) {
+            m_out.write(m_slice.data(), static_cast<std::streamsize>(m_slice.size()));
+            m_slice.clear();
+            if (!m_out) fail();
+        }
+    }
+}
+
+void DelimitedTextFile::close()
+{
     errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::string slice, line;
-    auto write = [&] {
-        if (out) out.write(slice.data(), static_cast<std::streamsize>(slice.size()));
-        slice.clear();
-    };
-    for (db::Row r : result) {
-        line.clear();
-        appendRow(line, result, r);
-        slice += Utf8ToCp1250(line);
-        if (slice.size() >= (1u << 20)) write();
-    }
-    write();
-    if (out) out.close();
-    if (!out) {
-        const std::string why = errno ? std::strerror(errno) : "write failed";
-        throw std::runtime_error("Exportní soubor " + path.string() + " nelze zapsat: " + why + ".");
-    }
+    m_out.write(m_slice.data(), static_cast<std::streamsize>(m_slice.size()));
+    m_slice.clear();
+    if (m_out) m_out.close();
+    if (!m_out) fail();
+}
+
+void DelimitedTextFile::fail()
+{
+    const std::string why = errno ? std::strerror(errno) : "write failed";
+    throw std::runtime_error("Exportní soubor " + m_path.string() + " nelze zapsat: " + why + ".");
+}
+
+void WriteDelimitedText(const std::filesystem::path& path, const db::Result& result)
+{
+    DelimitedTextFile file(path);
+    file.write(result);
+    file.close();
 }
 
 } // namespace kex

@@ -6,6 +6,7 @@
 // comma, a NULL number empty; dates yyyy-mm-dd, date-times yyyy-mm-dd H:mm:ss, or the date alone
 // at midnight.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "db/Result.h"
@@ -18,5 +19,20 @@ std::string DelimitedText(const db::Result& result);
 // Writes the text of a result to `path` in cp1250, replacing the file. Throws std::runtime_error
 // naming the file when it cannot be written completely.
 void WriteDelimitedText(const std::filesystem::path& path, const db::Result& result);
+
+// The same file written a part of the result at a time, for a result fetched in slices.
+class DelimitedTextFile {
+public:
+    explicit DelimitedTextFile(std::filesystem::path path);
+    void write(const db::Result& rows);
+    // Throws std::runtime_error naming the file when not all of it was written.
+    void close();
+
+private:
+    void fail();
+    std::filesystem::path m_path;
+    std::ofstream m_out;
+    std::string m_slice, m_line;
+};
 
 } // namespace kex
