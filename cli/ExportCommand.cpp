@@ -1,4 +1,6 @@
 // kexc export: one committed posting handed to the accounting system.
+#include <sys/resource.h>
+
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "engine/PostingSession.h"
@@ -16,6 +18,9 @@ int ExportCommand(CommandContext& ctx)
             {"cislo", r.cislo}, {"target", r.target}, {"files", r.files}, {"stamp", FormatStamp(r.stamp)}};
         out["commandLine"] = r.commandLine.empty() ? nlohmann::json() : nlohmann::json(r.commandLine);
         out["exitStatus"] = r.commandLine.empty() ? nlohmann::json() : nlohmann::json(r.exitStatus);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        out["peakResidentKiB"] = usage.ru_maxrss;
         ctx.out << out.dump(2) << '\n';
         return 0;
     }
