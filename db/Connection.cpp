@@ -158,13 +158,18 @@ void Connection::fail(std::string_view sql)
     throw DbError(message, code, std::string(sql));
 }
 
-void Connection::send(std::string_view sql)
+void Connection::requireOpen(std::string_view statement) const
 {
-    settle();
     if (!m_mysql)
         throw DbError(m_lastError.empty() ? "Not connected to the database."
                                           : "Not connected to the database: " + m_lastError,
-                      0, std::string(sql));
+                      0, std::string(statement));
+}
+
+void Connection::send(std::string_view sql)
+{
+    settle();
+    requireOpen(sql);
     if (m_log) m_log->write(sql);
     ++m_statementsSent;
     std::string wire = Utf8ToCp1250(sql);
@@ -210,10 +215,7 @@ void Connection::bulkInsert(const BulkRows& rows, std::string_view logText)
 {
     settle();
     if (rows.empty()) return;
-    if (!m_mysql)
-        throw DbError(m_lastError.empty() ? "Not connected to the database."
-                                          : "Not connected to the database: " + m_lastError,
-                      0, std::string(logText));
+    requireOpen(logText);
     if (m_log) m_log->write(logText);
     ++m_statementsSent;
     sendBulk(rows, logText);
@@ -223,10 +225,7 @@ void Connection::bulkInsertBehind(std::shared_ptr<const BulkRows> rows, std::str
 {
     settle();
     if (rows->empty()) return;
-    if (!m_mysql)
-        throw DbError(m_lastError.empty() ? "Not connected to the database."
-                                          : "Not connected to the database: " + m_lastError,
-                      0, logText);
+    requireOpen(logText);
     // Logged and counted here, in the order the program sends its statements.
     if (m_log) m_log->write(logText);
     ++m_statementsSent;

@@ -77,6 +77,7 @@ public:
     unsigned long long statementsSent() const { return m_statementsSent; }
 
 private:
+    void requireOpen(std::string_view statement) const;
     void send(std::string_view sql);
     void sendBulk(const BulkRows& rows, std::string_view logText);
     void drainResults();
