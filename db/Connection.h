@@ -72,6 +72,7 @@ public:
     void settle();
     // Rows the last execute() changed, as the server counts them (after settle(), for a bulk insert).
     unsigned long long affectedRows() const { return m_affected; }
+    // The id the last insert gave (after settle(), for a bulk insert).
     unsigned long long lastInsertId() const;
     // Statements sent on this connection so far (a bulk insert counts once).
     unsigned long long statementsSent() const { return m_statementsSent; }
