@@ -4,9 +4,8 @@
 
 #include <cmath>
 
-#include "demo/DemoData.h"
 #include "support/KexcProcess.h"
-#include "support/TestDatabase.h"
+#include "support/DemoMonth.h"
 
 using namespace kex;
 
@@ -43,14 +42,10 @@ std::vector<std::string> postArgs(const test::ProgramDir& dir, const std::vector
 
 TEST(DemoPost, EveryTabCommittedBalancesAndStampsExactlyThePostedDocumentsThenNothingIsLeft)
 {
-    test::TestDatabase db({"sql/schema.sql", "sql/keximpl.sql", "sql/tervan.sql", "demo/settings.sql"});
-    if (!db.available()) GTEST_SKIP() << db.reason();
-    db::Connection& c = db.sql();
-    DemoDataOptions options;
-    options.documents = 300;
-    GenerateDemoData(c, options);
-    test::ProgramDir dir;
-    dir.writeIni(test::ProgramDir::iniFor(db));
+    test::DemoMonth month(300);
+    if (!month.db.available()) GTEST_SKIP() << month.db.reason();
+    db::Connection& c = month.db.sql();
+    const test::ProgramDir& dir = month.dir;
 
     std::vector<std::string> args =
         postArgs(dir, {"PV", "VN", "VNnc", "VP", "VU", "VUnc", "KA", "SM", "PO", "DP", "KS"});

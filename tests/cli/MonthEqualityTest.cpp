@@ -14,12 +14,11 @@
 #include <iterator>
 #include <sstream>
 
-#include "demo/DemoData.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "support/FakePrompter.h"
 #include "support/KexcProcess.h"
-#include "support/TestDatabase.h"
+#include "support/DemoMonth.h"
 #include "values/DateTime.h"
 #include "values/Values.h"
 
@@ -85,17 +84,12 @@ void dumpTable(std::ostringstream& out, db::Connection& c, const std::string& ta
 
 TEST(MonthEquality, PostedCommittedAndExportedAsTheProgramAlwaysDid)
 {
-    test::TestDatabase db({"sql/schema.sql", "sql/keximpl.sql", "sql/tervan.sql", "demo/settings.sql"});
-    if (!db.available()) GTEST_SKIP() << db.reason();
-    db::Connection& c = db.sql();
-    DemoDataOptions options;
-    options.documents = 120;
-    options.seed = 3;
-    GenerateDemoData(c, options);
+    test::DemoMonth demo(120, 3);
+    if (!demo.db.available()) GTEST_SKIP() << demo.db.reason();
+    db::Connection& c = demo.db.sql();
+    const test::ProgramDir& dir = demo.dir;
     // Files only: the export's own work, no converter program.
     c.execute("UPDATE keximpl SET ucet = 'K2' WHERE popis = 'TypUcto'");
-    test::ProgramDir dir;
-    dir.writeIni(test::ProgramDir::iniFor(db));
     std::filesystem::create_directories(dir.program());
     std::filesystem::create_directories(dir.root() / "export");
     std::ofstream(dir.program() / "kex.ini") << "[cestyKEXC]\r\ncestaUCTO=" << (dir.root() / "export").string() << "/\r\n";
@@ -157,14 +151,10 @@ TEST(MonthEquality, PostedCommittedAndExportedAsTheProgramAlwaysDid)
 // the tab's lines bit for bit, after a first post and after going back and posting again.
 TEST(MonthEquality, EachTabsSumsAreTheServersSumsOfItsLines)
 {
-    test::TestDatabase db({"sql/schema.sql", "sql/keximpl.sql", "sql/tervan.sql", "demo/settings.sql"});
-    if (!db.available()) GTEST_SKIP() << db.reason();
-    db::Connection& c = db.sql();
-    DemoDataOptions options;
-    options.documents = 300;
-    GenerateDemoData(c, options);
-    test::ProgramDir dir;
-    dir.writeIni(test::ProgramDir::iniFor(db));
+    test::DemoMonth demo(300);
+    if (!demo.db.available()) GTEST_SKIP() << demo.db.reason();
+    db::Connection& c = demo.db.sql();
+    const test::ProgramDir& dir = demo.dir;
     test::FakePrompter prompter;
     Workstation ws(prompter, dir.program());
     ws.start();
