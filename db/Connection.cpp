@@ -211,16 +211,6 @@ MYSQL_STMT* Connection::prepared(const std::string& text)
     return stmt;
 }
 
-void Connection::bulkInsert(const BulkRows& rows, std::string_view logText)
-{
-    settle();
-    if (rows.empty()) return;
-    requireOpen(logText);
-    if (m_log) m_log->write(logText);
-    ++m_statementsSent;
-    sendBulk(rows, logText);
-}
-
 void Connection::bulkInsertBehind(std::shared_ptr<const BulkRows> rows, std::string logText)
 {
     settle();

@@ -61,12 +61,11 @@ public:
     // result of any size is never held whole (a posting's journal on export). A result without
     // rows still gives one empty slice, which names the columns. `each` must not use the connection.
     void queryInSlices(std::string_view sql, std::size_t sliceRows, const std::function<void(Result slice)>& each);
-    // Inserts the gathered rows with one prepared statement and array binding. `logText` is the
-    // same insert as statement text: what the statement log gets. Throws DbError like execute().
-    void bulkInsert(const BulkRows& rows, std::string_view logText);
-    // The same insert, sent while the program goes on: the server stores one batch while the
-    // rules compute the next. Every later use of the connection waits for it first, and a failed
-    // insert throws its DbError there (from settle(), or from the statement that waited).
+    // Inserts the gathered rows with one prepared statement and array binding, sent while the
+    // program goes on: the server stores one batch while the rules compute the next. `logText` is
+    // the same insert as statement text: what the statement log gets. Every later use of the
+    // connection waits for the insert first, and a failed insert throws its DbError there (from
+    // settle(), or from the statement that waited).
     void bulkInsertBehind(std::shared_ptr<const BulkRows> rows, std::string logText);
     // Waits for an insert still running behind; throws its DbError when it failed.
     void settle();
