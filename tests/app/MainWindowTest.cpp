@@ -29,7 +29,7 @@ namespace {
 QAction* action(QMenu* menu, const QString& text)
 {
     for (QAction* a : menu->actions())
-        if (a->text() == text) return a;
+        if (a->text().remove(QLatin1Char('&')) == text) return a;
     return nullptr;
 }
 
@@ -108,7 +108,7 @@ private slots:
 
         answerer.script.push_back(DialogAnswerer::choose(true)); // "Zapsat zaúčtování dokladů … ?"
         button(w, "Zauctovat")->click();
-        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Zaúčtování hotovo."));
+        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Zaúčtování hotovo.\nZaúčtování číslo 1, soubor D00001."));
         QCOMPARE(w.posting().areaState(), AreaState::Idle);
         QVERIFY(w.postingArea()->isHidden());
         QVERIFY(w.mainMenu()->menuAction()->isEnabled());
@@ -219,7 +219,8 @@ private slots:
         QCOMPARE(w.posting().areaState(), AreaState::SessionOpen);
         QVERIFY(!w.tabs()->isTabVisible(w.tabIndex(Tab::PO)));
         QVERIFY(w.tabs()->isTabVisible(w.tabIndex(Tab::DP)));
-        QCOMPARE(w.tabs()->tabText(w.tabIndex(Tab::VNnc)), QStringLiteral("   VN nc   "));
+        QCOMPARE(w.tabs()->tabText(w.tabIndex(Tab::VNnc)), QStringLiteral("   VN nc (0)   "));
+        QCOMPARE(w.tabs()->tabText(w.tabIndex(Tab::VN)), QStringLiteral("   VN (3)   "));
 
         w.tabs()->setCurrentIndex(w.tabIndex(Tab::VN));
         TabGrid* vn = w.grid(Tab::VN);
