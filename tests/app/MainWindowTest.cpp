@@ -135,13 +135,15 @@ private slots:
         QVERIFY(!button(w, "Zauctovat")->isEnabled());
         QVERIFY(!w.mainMenu()->menuAction()->isEnabled());
 
-        // A password typed in the wrong letter case is refused without a word.
+        // A password typed in the wrong letter case is refused, and the accountant is told so.
         const auto before = answerer.seen.size();
         answerer.script.push_back(DialogAnswerer::choose(true));
         answerer.script.push_back(DialogAnswerer::typePassword(QStringLiteral("klidnesmazeme")));
         button(w, "Zrusit")->click();
-        QCOMPARE(answerer.seen.size(), before + 2);
+        QCOMPARE(answerer.seen.size(), before + 3);
+        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Chybné heslo. Zaúčtování nebylo zrušeno."));
         QCOMPARE(w.posting().areaState(), AreaState::Review);
+        QVERIFY(stamp("101") > QStringLiteral("2002-12-12")); // still posted
 
         answerer.script.push_back(DialogAnswerer::choose(true));
         answerer.script.push_back(DialogAnswerer::typePassword(QStringLiteral("KlidneSmazeme")));
