@@ -9,7 +9,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "app/TabGrid.h"
@@ -188,6 +192,34 @@ private slots:
             QCOMPARE(w.isVisible(), !newer);
             if (newer) QTRY_VERIFY(std::filesystem::exists(fx.dir.program() / "installer-ran"));
         }
+    }
+
+    void aSilentUpdateServerCanBeGivenUp()
+    {
+        // A server that accepts the connection and never says a word.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        WindowFixture fx;
+        KEX_REQUIRE_DB(fx);
+        std::vector<std::string> ini = test::ProgramDir::iniFor(fx.db);
+        ini.push_back("FTP=127.0.0.1");
+        ini.push_back("FTPport=" + std::to_string(silent.serverPort()));
+        fx.dir.writeIni(ini);
+        DialogAnswerer answerer;
+        TForm1& w = fx.start();
+        bool boxShown = false;
+        QTimer::singleShot(300, &w, [&] {
+            auto* box = w.findChild<QProgressDialog*>(QStringLiteral("updateProgress"));
+            boxShown = box && box->isVisible() && !box->labelText().isEmpty();
+            if (box)
+                for (QPushButton* b : box->findChildren<QPushButton*>()) b->click(); // "Zrušit"
+        });
+        action(w, QStringLiteral("Servis"), QStringLiteral("Kontrola nové verze"))->trigger();
+        QVERIFY(boxShown);
+        // Given up, not timed out: nothing to confirm, a line in the status bar.
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kontrola nové verze zrušena."));
+        QVERIFY(!w.findChild<QProgressDialog*>(QStringLiteral("updateProgress")));
     }
 
     void aboutBoxShowsTheVersion()
