@@ -117,9 +117,13 @@ void TabGrid::sortByField(const QString& field, Qt::SortOrder order)
         selectionFromList();
         return;
     }
-    // The new result has no such column: its own order.
+    // No such column (or none asked for): the result's own order.
     m_sortField.clear();
+    m_syncing = true;
+    m_model->unsort();
+    m_syncing = false;
     horizontalHeader()->setSortIndicatorShown(false);
+    selectionFromList();
 }
 
 void TabGrid::setQuickFilter(const QString& text)
