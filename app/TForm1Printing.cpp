@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -96,9 +98,15 @@ void TForm1::showPreview(const reports::Report& report)
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printPreview"));
     dialog.setWindowTitle(QStringLiteral("Tervan05 - ") + qs(report.layout.title));
-    // Maximised at page width: a journal page is read across, not as a stamp in the middle.
+    // Maximised at page width: a journal page is read across, not as a stamp in the middle. The
+    // dialog fits the whole page when it first shows, so the width is chosen once it is up (as
+    // its own "fit width" button does); the geometry serves where no window manager maximises.
+    if (QScreen* screen = this->screen()) dialog.setGeometry(screen->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (auto* fitWidth = dialog.findChild<QAction*>(QStringLiteral("fitWidthAction"))) fitWidth->trigger();
+        else if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    });
     if (auto* tools = dialog.findChild<QToolBar*>()) {
         tools->addSeparator();
         QAction* save = tools->addAction(QStringLiteral("Uložit jako PDF"));
