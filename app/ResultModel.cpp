@@ -86,11 +86,14 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
 
 bool ResultModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) return false;
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return false;
     const QString field = qs(m_result.columns()[static_cast<std::size_t>(section)].name);
     // A layout saved before the columns had captions holds the bare field name: the caption stays.
-    if (value.toString().compare(field, Qt::CaseInsensitive) == 0) m_titles.remove(field);
-    else m_titles[field] = value.toString();
+    if (value.toString().compare(field, Qt::CaseInsensitive) == 0)
+        m_titles.remove(field);
+    else
+        m_titles[field] = value.toString();
     emit headerDataChanged(orientation, section, section);
     return true;
 }
@@ -127,7 +130,8 @@ int ResultModel::viewRow(int source) const
 {
     if (!m_viewOfValid) {
         m_viewOf.assign(m_result.size(), -1);
-        for (std::size_t row = 0; row < m_rows.size(); ++row) m_viewOf[static_cast<std::size_t>(m_rows[row])] = static_cast<int>(row);
+        for (std::size_t row = 0; row < m_rows.size(); ++row)
+            m_viewOf[static_cast<std::size_t>(m_rows[row])] = static_cast<int>(row);
         m_viewOfValid = true;
     }
     if (source < 0 || source >= static_cast<int>(m_viewOf.size())) return -1;
@@ -153,11 +157,13 @@ void ResultModel::arrange()
     const db::ColumnKind kind = m_result.columns()[column].kind;
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     auto ordered = [&](auto&& less) {
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
     };
     if (isNumber(kind)) {
         std::vector<double> keys(static_cast<std::size_t>(total));
-        for (int row : m_rows) keys[static_cast<std::size_t>(row)] = numberOf(m_result[static_cast<std::size_t>(row)].raw(column));
+        for (int row : m_rows)
+            keys[static_cast<std::size_t>(row)] = numberOf(m_result[static_cast<std::size_t>(row)].raw(column));
         ordered([&](int a, int b) { return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)]; });
     } else if (kind == db::ColumnKind::Date || kind == db::ColumnKind::DateTime || kind == db::ColumnKind::Time) {
         // The server's own form (yyyy-mm-dd hh:mm:ss) orders as the dates do.

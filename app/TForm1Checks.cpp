@@ -79,8 +79,10 @@ void TForm1::Kontrolakreditu1Click()
 {
     std::optional<long long> over;
     if (!run([&] { over = CheckCredit(m_ws); })) return;
-    if (!over) m_prompter.message("Kontrola kreditu proběhla.", Icon::Information);
-    else if (*over == 0) m_prompter.message("Bez chyb.", Icon::Information);
+    if (!over)
+        m_prompter.message("Kontrola kreditu proběhla.", Icon::Information);
+    else if (*over == 0)
+        m_prompter.message("Bez chyb.", Icon::Information);
     else
         m_prompter.message("Kredit překročilo odběratelů: " + std::to_string(*over)
                                + " (seznam v tabulce kredit_prekroceni).",

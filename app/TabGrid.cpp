@@ -80,8 +80,10 @@ void TabGrid::setResult(db::Result result)
     }
     m_syncing = true;
     if (!filter.isEmpty()) m_model->setQuickFilter(filter);
-    if (!m_sortField.isEmpty()) sortByField(m_sortField, m_sortOrder);
-    else header->setSortIndicatorShown(false);
+    if (!m_sortField.isEmpty())
+        sortByField(m_sortField, m_sortOrder);
+    else
+        header->setSortIndicatorShown(false);
     m_syncing = false;
     countSelection();
 }
@@ -97,8 +99,8 @@ void TabGrid::fitColumns()
 void TabGrid::headerClicked(int section)
 {
     const QString field = m_model->headerData(section, Qt::Horizontal, FieldRole).toString();
-    const Qt::SortOrder order = field == m_sortField && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                          : Qt::AscendingOrder;
+    const Qt::SortOrder order =
+        field == m_sortField && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     sortByField(field, order);
 }
 

@@ -51,7 +51,8 @@ void TotalsBar::showSums(const WorkingSums& sums)
         m_differs = std::fabs(difference) >= 0.0005;
         m_difference->setText(GridNumber(m_differs ? difference : 0.0));
         QPalette palette = m_difference->palette();
-        palette.setColor(QPalette::WindowText, m_differs ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
+        palette.setColor(QPalette::WindowText,
+                         m_differs ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
         m_difference->setPalette(palette);
     } else {
         m_count->setText(QString::number(sums.records));

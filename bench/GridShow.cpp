@@ -39,13 +39,13 @@ db::Result generatedLines(int count)
 {
     using K = db::ColumnKind;
     std::vector<db::Column> columns = {
-        {"mesic", K::Text},  {"rok", K::Text},     {"doklad", K::Text},    {"denik", K::Text},
-        {"ucet", K::Text},   {"v343", K::Text},    {"stredisko", K::Text}, {"dealer", K::Text},
-        {"symbol", K::Text}, {"md", K::Float},     {"dal", K::Float},      {"text", K::Text},
-        {"datum", K::DateTime}, {"cislo", K::Integer}, {"datzdp", K::Date}, {"ico", K::Text},
-        {"nazevpodni", K::Text}, {"kodpar", K::Text}, {"zaklad", K::Text}, {"nomenkla", K::Text},
-        {"datspl", K::Date}, {"pdoklad", K::Text}, {"mena", K::Text},      {"kurz", K::Float},
-        {"md8", K::Float},   {"dal8", K::Float},   {"pestitel", K::Text},  {"id", K::Integer},
+        {"mesic", K::Text},      {"rok", K::Text},      {"doklad", K::Text},    {"denik", K::Text},
+        {"ucet", K::Text},       {"v343", K::Text},     {"stredisko", K::Text}, {"dealer", K::Text},
+        {"symbol", K::Text},     {"md", K::Float},      {"dal", K::Float},      {"text", K::Text},
+        {"datum", K::DateTime},  {"cislo", K::Integer}, {"datzdp", K::Date},    {"ico", K::Text},
+        {"nazevpodni", K::Text}, {"kodpar", K::Text},   {"zaklad", K::Text},    {"nomenkla", K::Text},
+        {"datspl", K::Date},     {"pdoklad", K::Text},  {"mena", K::Text},      {"kurz", K::Float},
+        {"md8", K::Float},       {"dal8", K::Float},    {"pestitel", K::Text},  {"id", K::Integer},
         {"id2", K::Integer}};
     std::mt19937 random(1);
     std::uniform_real_distribution<double> amount(1, 250000);
@@ -57,11 +57,35 @@ db::Result generatedLines(int count)
         std::snprintf(buffer, sizeof buffer, "%.2f", amount(random));
         const std::string value = buffer;
         const std::string doc = std::to_string(100000 + i / 9);
-        rows.push_back({"04", "2006", doc, "VN", debit ? "311100" : "604100", "", "S10", "01", "F" + doc,
-                        debit ? value : "0", debit ? "0" : value, "Pšenice potravinářská, dodávka " + doc,
-                        "1900-01-01 00:00:00", "0", "2006-04-" + std::to_string(10 + i % 18), "4711" + std::to_string(i % 500),
-                        "Zemědělské družstvo Horní Lhota", "K" + std::to_string(i % 500), "", "PSOZ", "2006-05-20", "",
-                        "CZK", "0", "0", "0", "", std::to_string(i + 1), std::to_string(i + 1)});
+        rows.push_back({"04",
+                        "2006",
+                        doc,
+                        "VN",
+                        debit ? "311100" : "604100",
+                        "",
+                        "S10",
+                        "01",
+                        "F" + doc,
+                        debit ? value : "0",
+                        debit ? "0" : value,
+                        "Pšenice potravinářská, dodávka " + doc,
+                        "1900-01-01 00:00:00",
+                        "0",
+                        "2006-04-" + std::to_string(10 + i % 18),
+                        "4711" + std::to_string(i % 500),
+                        "Zemědělské družstvo Horní Lhota",
+                        "K" + std::to_string(i % 500),
+                        "",
+                        "PSOZ",
+                        "2006-05-20",
+                        "",
+                        "CZK",
+                        "0",
+                        "0",
+                        "0",
+                        "",
+                        std::to_string(i + 1),
+                        std::to_string(i + 1)});
     }
     return db::Result(std::move(columns), std::move(rows));
 }
@@ -80,9 +104,12 @@ int main(int argc, char** argv)
     std::string dir;
     int lines = 50000, runs = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--lines")) lines = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--dir"))
+            dir = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--lines"))
+            lines = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::max(1, std::atoi(argv[i + 1]));
     }
 
     QuietPrompter prompter;
@@ -145,7 +172,8 @@ int main(int argc, char** argv)
         grid->setQuickFilter({});
         grid->sortByField(QString(), Qt::AscendingOrder);
     }
-    std::printf("bench-grid: %zu lines, %zu columns, median of %d runs\n", result.size(), result.columns().size(), runs);
+    std::printf("bench-grid: %zu lines, %zu columns, median of %d runs\n", result.size(), result.columns().size(),
+                runs);
     if (ws) std::printf("bench-grid:   fetch from the server %.0f ms, totals %.0f ms\n", median(fetch), median(sums));
     std::printf("bench-grid:   grid shown %.0f ms (rows given, columns fitted, first screen painted)\n", median(show));
     std::printf("bench-grid:   sort by MD %.0f ms, quick filter %.0f ms\n", median(sortMd), median(filter));

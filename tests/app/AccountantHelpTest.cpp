@@ -100,7 +100,8 @@ private slots:
         w.selectAllTab(Tab::PV);
         button(w, "postPV")->click();
         QCOMPARE(check.dialogs, 2);
-        QVERIFY2(answerer.seen.last().contains(QStringLiteral("nejsou v tabulce strtopc")), qPrintable(answerer.seen.last()));
+        QVERIFY2(answerer.seen.last().contains(QStringLiteral("nejsou v tabulce strtopc")),
+                 qPrintable(answerer.seen.last()));
         QCOMPARE(check.notOnTop, 0);
         QCOMPARE(check.progressOver, 0);
         // The post ended: its lines are shown and the tab is posted.
@@ -158,7 +159,10 @@ private slots:
         w.backTab(Tab::KA); // any command that shows the working tables again
         QCOMPARE(label(*w.linesTotals(), "totalDifference"), QStringLiteral("12,50"));
         QVERIFY(w.linesTotals()->differs());
-        QCOMPARE(w.linesTotals()->findChild<QLabel*>(QStringLiteral("totalDifference"))->palette().color(QPalette::WindowText),
+        QCOMPARE(w.linesTotals()
+                     ->findChild<QLabel*>(QStringLiteral("totalDifference"))
+                     ->palette()
+                     .color(QPalette::WindowText),
                  QColor(Qt::red));
         button(w, "Zpet")->click();
         QCOMPARE(w.tabs()->tabText(w.tabIndex(Tab::PV)), QStringLiteral("   PV   "));
@@ -167,24 +171,32 @@ private slots:
     void gridsShowFiguresAsAnAccountantReadsThem()
     {
         using K = db::ColumnKind;
-        db::Result result({{"md", K::Float}, {"datzdp", K::Date}, {"datum", K::DateTime}, {"ucet", K::Text},
-                           {"cislo", K::Integer}},
-                          {{"1434732390.12", "2006-04-03", "2006-04-30 09:05:03", "132100", "7"},
-                           {"-0.5", "1900-01-01", "1999-09-09 00:00:00", "311", "12"},
-                           {"12.3456", "0000-00-00", "2002-12-12 00:00:00", "", "1234"},
-                           {"0", "2002-02-02", "1899-12-30 00:00:00", std::nullopt, std::nullopt}});
+        db::Result result(
+            {{"md", K::Float}, {"datzdp", K::Date}, {"datum", K::DateTime}, {"ucet", K::Text}, {"cislo", K::Integer}},
+            {{"1434732390.12", "2006-04-03", "2006-04-30 09:05:03", "132100", "7"},
+             {"-0.5", "1900-01-01", "1999-09-09 00:00:00", "311", "12"},
+             {"12.3456", "0000-00-00", "2002-12-12 00:00:00", "", "1234"},
+             {"0", "2002-02-02", "1899-12-30 00:00:00", std::nullopt, std::nullopt}});
         ResultModel m;
         m.setResult(result);
         struct Cell {
             int row, column;
             QString shown;
         } cells[] = {
-            {0, 0, QStringLiteral("1 434 732 390,12")}, {1, 0, QStringLiteral("-0,50")},
-            {2, 0, QStringLiteral("12,3456")},          {3, 0, QStringLiteral("0,00")},
-            {0, 1, QStringLiteral("03.04.2006")},       {0, 2, QStringLiteral("30.04.2006 09:05:03")},
+            {0, 0, QStringLiteral("1 434 732 390,12")},
+            {1, 0, QStringLiteral("-0,50")},
+            {2, 0, QStringLiteral("12,3456")},
+            {3, 0, QStringLiteral("0,00")},
+            {0, 1, QStringLiteral("03.04.2006")},
+            {0, 2, QStringLiteral("30.04.2006 09:05:03")},
             // The suite's marker dates say nothing to an accountant: they show empty.
-            {1, 1, QString()}, {1, 2, QString()}, {2, 1, QString()}, {2, 2, QString()}, {3, 1, QString()},
-            {3, 2, QString()}, {3, 3, QString()},
+            {1, 1, QString()},
+            {1, 2, QString()},
+            {2, 1, QString()},
+            {2, 2, QString()},
+            {3, 1, QString()},
+            {3, 2, QString()},
+            {3, 3, QString()},
             {2, 4, QStringLiteral("1234")},
         };
         for (const Cell& c : cells) QCOMPARE(m.index(c.row, c.column).data().toString(), c.shown);
@@ -216,16 +228,19 @@ private slots:
             return n;
         };
         QCOMPARE(numbers(), (QList<int>{3, 2, 1}));
-        QTest::mouseClick(listHeader->viewport(), Qt::LeftButton, {}, QPoint(listHeader->sectionViewportPosition(4) + 5, 5));
+        QTest::mouseClick(listHeader->viewport(), Qt::LeftButton, {},
+                          QPoint(listHeader->sectionViewportPosition(4) + 5, 5));
         QCOMPARE(numbers(), (QList<int>{2, 1, 3}));
-        QTest::mouseClick(listHeader->viewport(), Qt::LeftButton, {}, QPoint(listHeader->sectionViewportPosition(4) + 5, 5));
+        QTest::mouseClick(listHeader->viewport(), Qt::LeftButton, {},
+                          QPoint(listHeader->sectionViewportPosition(4) + 5, 5));
         QCOMPARE(numbers(), (QList<int>{3, 1, 2}));
 
         // A tab grid: sorting changes what shows where, not which documents are chosen.
         w.openSession(ValidatePeriod("04", "2006", "", false));
         TabGrid* pv = w.grid(Tab::PV);
-        QCOMPARE(columnTexts(pv->model(), QStringLiteral("cislodokla")),
-                 (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104")}));
+        QCOMPARE(
+            columnTexts(pv->model(), QStringLiteral("cislodokla")),
+            (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104")}));
         pv->selectRow(0); // 101
         QHeaderView* header = pv->horizontalHeader();
         const int datum = column(pv->model(), QStringLiteral("datum"));
@@ -233,8 +248,9 @@ private slots:
                           QPoint(header->sectionViewportPosition(datum) + 5, 5));
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(datum) + 5, 5));
-        QCOMPARE(columnTexts(pv->model(), QStringLiteral("cislodokla")),
-                 (QStringList{QStringLiteral("103"), QStringLiteral("102"), QStringLiteral("101"), QStringLiteral("104")}));
+        QCOMPARE(
+            columnTexts(pv->model(), QStringLiteral("cislodokla")),
+            (QStringList{QStringLiteral("103"), QStringLiteral("102"), QStringLiteral("101"), QStringLiteral("104")}));
         QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(pv->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(pv->selectionModel()->selectedRows()[0].row(), 2);
@@ -248,7 +264,8 @@ private slots:
         pv->setFocus();
         w.QuickFilterClick();
         QVERIFY(w.quickFilterBar()->isVisible());
-        QTest::keyClicks(w.quickFilterBar()->findChild<QLineEdit*>(QStringLiteral("quickFilterText")), QStringLiteral("K2"));
+        QTest::keyClicks(w.quickFilterBar()->findChild<QLineEdit*>(QStringLiteral("quickFilterText")),
+                         QStringLiteral("K2"));
         QTest::keyClick(w.quickFilterBar()->findChild<QLineEdit*>(QStringLiteral("quickFilterText")), Qt::Key_Return);
         QCOMPARE(columnTexts(pv->model(), QStringLiteral("cislodokla")), QStringList{QStringLiteral("102")});
         pv->selectRow(0);
