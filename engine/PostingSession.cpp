@@ -50,17 +50,36 @@ db::Result withoutTrailingBlanks(const db::Result& result)
     return db::Result(std::shared_ptr<const db::ResultData>(std::move(data)));
 }
 
-// One warning for all documents of a post whose centre strtopc does not know.
-std::string missingCentresWarning(const char* tabCode, const std::vector<std::pair<std::string, std::string>>& documents)
+// One warning naming the documents of a post the accountant should put right, each with the value
+// (`what`) that is missing.
+std::string documentsWarning(std::string text, const char* tabCode, const char* what,
+                             const std::vector<std::pair<std::string, std::string>>& documents)
 {
     const std::size_t shown = 20;
-    std::string text = "Střediska těchto dokladů nejsou v tabulce strtopc; jejich řádky nesou strukturu jiného "
-                       "střediska. Doplňte je do struktur středisek a doklady zaúčtujte znovu:";
     for (std::size_t i = 0; i < documents.size() && i < shown; ++i)
-        text += "\n" + std::string(tabCode) + " " + documents[i].first + ": středisko „" + documents[i].second + "“";
+        text += "\n" + std::string(tabCode) + " " + documents[i].first + ": " + what + " „" + documents[i].second + "“";
     if (documents.size() > shown)
         text += "\na dalších " + std::to_string(documents.size() - shown) + " dokladů";
     return text;
+}
+
+// Documents whose centre strtopc does not know.
+std::string missingCentresWarning(const char* tabCode,
+                                  const std::vector<std::pair<std::string, std::string>>& documents)
+{
+    return documentsWarning("Střediska těchto dokladů nejsou v tabulce strtopc; jejich řádky nesou strukturu jiného "
+                            "střediska. Doplňte je do struktur středisek a doklady zaúčtujte znovu:",
+                            tabCode, "středisko", documents);
+}
+
+// Sales and service documents whose invoice has no header in fakt: they are posted, but their lines
+// and record have no journal code, due date or invoice amounts.
+std::string missingInvoicesWarning(const char* tabCode,
+                                   const std::vector<std::pair<std::string, std::string>>& documents)
+{
+    return documentsWarning("Faktury těchto dokladů nejsou v tabulce fakt; jejich řádky a saldo nemají deník, "
+                            "splatnost ani částky faktury. Doplňte faktury a doklady zaúčtujte znovu:",
+                            tabCode, "faktura", documents);
 }
 
 void saveText(const std::filesystem::path& path, const std::string& text)
@@ -425,6 +444,7 @@ TabPostResult PostingSession::runRule(Tab tab, const std::vector<char>& selectio
     m_writer.flush();
 
     if (!missingCentres.empty()) warnings.push_back(missingCentresWarning(info.code, missingCentres));
+    if (!ctx.missingInvoices.empty()) warnings.push_back(missingInvoicesWarning(info.code, ctx.missingInvoices));
     warnings.insert(warnings.end(), ctx.warnings.begin(), ctx.warnings.end());
     TabPostResult result;
     result.tab = tab;
