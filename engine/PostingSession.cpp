@@ -360,10 +360,9 @@ TabPostResult PostingSession::post(Tab tab)
     db::Connection& c = m_ws.connection();
     PostedTab posted = postedTab(tab, l.selected);
     m_posted[index(tab)] = true;
-    std::vector<std::string> warnings;
     try {
         c.execute("BEGIN");
-        posted.result = runRule(tab, posted.selection, warnings);
+        posted.result = runRule(tab, posted.selection, posted.warnings);
         c.execute("COMMIT");
     } catch (...) {
         m_writer.discard();
@@ -380,13 +379,13 @@ TabPostResult PostingSession::post(Tab tab)
         throw;
     }
     m_postOrder.push_back(posted);
-    for (const std::string& warning : warnings) m_ws.prompter().message(warning, Icon::Warning);
+    for (const std::string& warning : posted.warnings) m_ws.prompter().message(warning, Icon::Warning);
     return posted.result;
 }
 
 PostingSession::PostedTab PostingSession::postedTab(Tab tab, const std::vector<char>& selection) const
 {
-    return PostedTab{tab, selection, m_session, m_strtopc.position(), TabPostResult{}};
+    return PostedTab{tab, selection, m_session, m_strtopc.position(), TabPostResult{}, {}};
 }
 
 void PostingSession::restoreBefore(const SessionState& state, const StrtopcCursor::Position& cursor)
@@ -496,8 +495,13 @@ TabBackResult PostingSession::back(Tab tab)
         m_postOrder.resize(from);
         m_posted[index(tab)] = false;
         for (std::size_t i = from + 1; i < orderBefore.size(); ++i) {
-            PostedTab again = postedTab(orderBefore[i].tab, orderBefore[i].selection);
-            again.result = runRule(again.tab, again.selection, warnings);
+            const PostedTab& first = orderBefore[i];
+            PostedTab again = postedTab(first.tab, first.selection);
+            again.result = runRule(again.tab, again.selection, again.warnings);
+            // What the accountant was told when the tab was posted is not told again.
+            for (const std::string& warning : again.warnings)
+                if (std::find(first.warnings.begin(), first.warnings.end(), warning) == first.warnings.end())
+                    warnings.push_back(warning);
             result.postedAgain.push_back(again.result);
             m_postOrder.push_back(std::move(again));
         }

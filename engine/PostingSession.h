@@ -189,13 +189,14 @@ public:
 
 private:
     // A post as the back button needs it to post the tab again: the rows it took, the session
-    // and the centre cursor as they stood before it, and what it wrote.
+    // and the centre cursor as they stood before it, what it wrote and the warnings it showed.
     struct PostedTab {
         Tab tab;
         std::vector<char> selection;
         SessionState before;
         StrtopcCursor::Position cursorBefore;
         TabPostResult result;
+        std::vector<std::string> warnings;
     };
 
     static std::size_t index(Tab tab) { return static_cast<std::size_t>(tab); }

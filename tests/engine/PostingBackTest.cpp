@@ -313,6 +313,11 @@ TEST_F(PostingBackTest, TabsPostedAgainStartFromTheCentreRowOfAFreshSession)
     EXPECT_EQ(centresOfP1(), std::set<std::string>{"08"});
     s.back(Tab::VN);
     EXPECT_EQ(centresOfP1(), std::set<std::string>{"07"});
+    // The receipt is named once: posted again, the tab does not repeat what the accountant was told.
+    EXPECT_EQ(
+        std::count_if(prompter.shown.begin(), prompter.shown.end(),
+                      [](const std::string& text) { return text.find("PV P1: středisko „55“") != std::string::npos; }),
+        1);
     const OpenPosting after = openPosting(db.sql(), s.state());
     EXPECT_TRUE(samePosting(afresh({{Tab::PV, {"P1"}}}), after));
 }
