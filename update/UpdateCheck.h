@@ -31,6 +31,8 @@ struct UpdateRequest {
     // a reply, or a transfer that stalls), so a silent server ends in "E", not in a hung window.
     long connectTimeoutSeconds = 20;
     long responseTimeoutSeconds = 30;
+    // The whole check ends after this many seconds, however the server dribbles its bytes.
+    long wholeCheckSeconds = 600;
 };
 
 struct UpdateResult {
@@ -46,7 +48,8 @@ struct UpdateResult {
 // The FTP dialogue: log in, change to the host directory, download the version file, write
 // verze.log, compare the stamps and on a newer remote stamp download the installer. Downloads
 // land under a temporary name and take their own name only when complete; the installer is made
-// executable.
+// executable. A version file larger than 16 KiB is refused, and so is an installer whose size
+// the server does not confirm (no answer to SIZE) or that arrives shorter than announced.
 UpdateResult CheckNewVersion(const UpdateRequest& request);
 
 // The message the accountant is shown for a result.
