@@ -142,9 +142,12 @@ TEST_F(AtomicFileTest, ReadingTakesOnlyARegularFileOfBoundedSize)
         const char* name;
         const char* reason; // nullptr: read
     };
-    const Case cases[] = {{"out.txt", nullptr},           {"link-to-file", nullptr},
-                          {"fifo", "not a regular file"}, {"link-to-fifo", "not a regular file"},
-                          {".", "not a regular file"},    {"big", "larger than 1000 bytes"},
+    const Case cases[] = {{"out.txt", nullptr},
+                          {"link-to-file", nullptr},
+                          {"fifo", "not a regular file"},
+                          {"link-to-fifo", "not a regular file"},
+                          {".", "not a regular file"},
+                          {"big", "larger than 1000 bytes"},
                           {"none", "No such file or directory"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
