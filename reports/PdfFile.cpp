@@ -1,7 +1,7 @@
 #include "reports/PdfFile.h"
 
-#include <QFile>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QPdfWriter>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +40,37 @@ void ensureGuiApplication()
     new QGuiApplication(argc, argv); // kept to the end of the program
 }
 
+// The PDF writer's output: every byte goes to the temporary file at once, and the first failure
+// is kept with the system's reason (Qt's own file would only say "Unknown error").
+class AtomicDevice : public QIODevice {
+public:
+    explicit AtomicDevice(AtomicFile& file) : m_file(file) { open(QIODevice::WriteOnly); }
+    const std::string& failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (!m_failure.empty()) return -1;
+        try {
+            m_file.write(std::string_view(data, static_cast<std::size_t>(size)));
+        } catch (const FileError& e) {
+            m_failure = e.reason();
+            return -1;
+        }
+        m_written += size;
+        return size;
+    }
+
+public:
+    qint64 written() const { return m_written; }
+
+private:
+    AtomicFile& m_file;
+    std::string m_failure;
+    qint64 m_written = 0;
+};
+
 [[noreturn]] void cannotWrite(const std::filesystem::path& file, const std::string& reason)
 {
     throw std::runtime_error("The PDF file " + file.string() + " cannot be written: " + reason + ".");
@@ -60,9 +91,7 @@ int WritePdf(const Report& report, const std::filesystem::path& file)
     }
     int pages = 0;
     {
-        QFile device;
-        if (!device.open(out->descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            cannotWrite(file, device.errorString().toStdString());
+        AtomicDevice device(*out);
         {
             QPdfWriter writer(&device);
             writer.setPageLayout(PageLayoutOf(report.layout));
@@ -72,15 +101,12 @@ int WritePdf(const Report& report, const std::filesystem::path& file)
             try {
                 pages = PaintReport(report, writer);
             } catch (const std::runtime_error& e) {
-                cannotWrite(file,
-                            device.error() != QFileDevice::NoError ? device.errorString().toStdString() : e.what());
+                cannotWrite(file, device.failure().empty() ? e.what() : device.failure());
             }
         }
         // The writer hands its last bytes over when it goes; a full disk shows here.
-        if (!device.flush() || device.error() != QFileDevice::NoError || device.size() == 0)
-            cannotWrite(file, device.error() != QFileDevice::NoError ? device.errorString().toStdString()
-                                                                     : "nothing was written");
-        device.close();
+        if (!device.failure().empty()) cannotWrite(file, device.failure());
+        if (device.written() == 0) cannotWrite(file, "nothing was written");
     }
     try {
         out->commit();
