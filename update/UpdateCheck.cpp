@@ -131,7 +131,9 @@ std::string download(CURL* curl, const UpdateRequest& r, long port, const std::s
     const std::string limitText = std::to_string(rules.limit) + " bajtů";
     if (d.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return name + " na serveru je větší než " + limitText + ".";
     if (!d.writeError.empty()) return "Soubor " + file->target().string() + " nelze zapsat: " + d.writeError + ".";
-    if (code == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() >= deadline)
+    // The transfer's own limit is what was left of the whole check (libcurl may stop a moment early).
+    if (code == CURLE_OPERATION_TIMEDOUT
+        && std::chrono::steady_clock::now() + std::chrono::milliseconds(100) >= deadline)
         return name + ": kontrola nové verze překročila " + std::to_string(r.wholeCheckSeconds) + " s.";
     if (code != CURLE_OK) return name + ": " + withoutTiming(*message ? message : curl_easy_strerror(code));
     if (rules.sizeMustBeKnown && announced < 0)
