@@ -406,7 +406,8 @@ TEST_F(ExportTest, ConverterBesideTheProgramComesBeforeTheOneOnPath)
         {"beside the program but not executable",
          [&] {
              script(besideProgram);
-             std::filesystem::permissions(besideProgram, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+             using std::filesystem::perms;
+             std::filesystem::permissions(besideProgram, perms::owner_read | perms::owner_write);
          },
          bin() / "cnvhelios.exe"},
         {"a directory of that name beside the program", [&] { std::filesystem::create_directories(besideProgram); },

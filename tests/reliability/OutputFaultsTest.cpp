@@ -154,6 +154,8 @@ TEST_F(OutputFaultsTest, NavisionKilledPartWayLeavesTheWholeBatchOrNothingAndThe
         waitForLocks();
         const std::string after = InterfaceState(c());
         const bool stamped = doucta() != notExported;
+        // How the kills fell: before the hand-over committed, or after.
+        test::AddFigure(stamped ? "navision kills after the commit" : "navision kills before the commit", 1);
         if (!((after == empty && !stamped) || (after == batch && stamped))) {
             ++violations;
             ADD_FAILURE() << "half a hand-over: " << after << (stamped ? ", stamped" : ", not stamped");
@@ -223,6 +225,7 @@ TEST(OutputFaults, ServerKilledDuringTheNavisionHandOver)
         auto c = connect();
         const std::string after = InterfaceState(*c);
         const bool stamped = c->query("select doucta from kexinfo")[0].text("doucta") != notExported;
+        test::AddFigure(stamped ? "navision kills after the commit" : "navision kills before the commit", 1);
         if (!((after == empty && !stamped) || (after == batch && stamped))) {
             ++violations;
             ADD_FAILURE() << "half a hand-over: " << after << (stamped ? ", stamped" : ", not stamped");
@@ -279,6 +282,7 @@ TEST_F(OutputFaultsTest, ExportAndPrintKilledLeaveTheOldFileOrTheWholeNewOne)
                     std::string(w.name) == "print"
                         ? now.rfind("%PDF", 0) == 0 && now.find("%%EOF", now.size() - 8) != std::string::npos
                         : now == fresh[i];
+                test::AddFigure(now == "OLD" ? "outputs left old" : "outputs left new", 1);
                 if (now != "OLD" && !complete) {
                     ++violations;
                     ADD_FAILURE() << w.files[i] << " is neither the old file nor the whole new one (" << now.size()
