@@ -77,6 +77,10 @@ struct RuleContext {
     // What the accountant must know about the post, shown as warnings once it is done (a
     // document left unposted, a document whose sides will not balance).
     std::vector<std::string> warnings{};
+    // Selected list rows that posted no document of their own: a transport invoice left on the
+    // list, a further list row of a document already written. The post counts the documents
+    // posted without them.
+    std::size_t rowsWithoutDocument = 0;
 
     // The keys of the selected rows in list order, joined for an IN condition as quoted texts.
     std::string selectedKeysLiteral(const std::string& column) const;

@@ -45,7 +45,8 @@ const std::vector<StampTarget>& StampTargets()
         {&S::PostedIdsKA, "pv9", "datumkexct", "cislodokla", "", true, "KA", "cislodokla", true},
         {&S::PostedIdsSM, "smesi", "datumkexct", "cislodokla", "", true, "SM", "cislodokla", true},
         {&S::PostedIdsVPprijem, "vp", "datumkexct", "cislodokla", " where pohyb = \"P\"", true, "VP", "cislodokla", true},
-        {&S::PostedIdsVPvydej, "vp", "datumkexct", "cislodokla", " where pohyb = \"V\"", true, "VV", "cislodokla", true},
+        // Every direction but a receipt is posted as an issue, so it is checked and stamped as one.
+        {&S::PostedIdsVPvydej, "vp", "datumkexct", "cislodokla", " where pohyb <> \"P\"", true, "VV", "cislodokla", true},
         {&S::PostedIdsPO, "pokladna", "datumkexct", "pokdoklad", "", true, "PO", "pokdoklad", true},
         {&S::PostedIdsDP, "dopr_kexc", "datumkexct", "faktura", "", false, "DP", "faktura", true},
         {&S::PostedIdsKS, "krsmesi", "datumkexct", "cislodokla", "", true, "KS", "cislodokla", true},

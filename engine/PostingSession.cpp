@@ -394,7 +394,7 @@ TabPostResult PostingSession::post(Tab tab)
     for (const std::string& warning : ctx.warnings) prompter.message(warning, Icon::Warning);
     TabPostResult result;
     result.tab = tab;
-    result.documents = l.selectedCount();
+    result.documents = l.selectedCount() - ctx.rowsWithoutDocument;
     result.lines = m_writer.linesWritten();
     result.records = m_writer.recordsWritten();
     // The tab's lines are exactly those just written: a tab posts once, and going back deletes
