@@ -5,6 +5,7 @@
 
 #include "core/Errors.h"
 #include "db/NamedLock.h"
+#include "engine/JournalColumns.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
 #include "engine/Workstation.h"
@@ -183,12 +184,16 @@ void PostingSession::open(const Period& period)
         script.add("DROP TABLE IF EXISTS kexcdotmp;");
         script.add("CREATE TABLE kexcdotmp\nselect * from kexcto limit 0,0;");
         script.add("ALTER TABLE `kexcdotmp` ADD PRIMARY KEY (id2),CHANGE `id2` `id2` INT(11)  NOT NULL AUTO_INCREMENT;");
+        // Accounts, centres and codes wider than the journal reach the commit whole, which refuses them.
+        if (const std::string widen = WidenWorkingColumns(c, "kexcto", "kexcdotmp"); !widen.empty())
+            script.add(widen + ";");
         script.add("commit;");
         saveText(m_ws.file("aap.txt"), script.text());
         m_ws.runScript(script);
 
         c.execute("DROP TABLE IF EXISTS kexcfatmp");
         c.execute("CREATE TABLE kexcfatmp\nselect * from kexctof limit 0,0");
+        if (const std::string widen = WidenWorkingColumns(c, "kexctof", "kexcfatmp"); !widen.empty()) c.execute(widen);
 
         const std::string order = "\n ORDER by cislodokla";
         std::string pv = "select * from pv\nwhere datumkexct < " + kNotPosted + "\n" + pvDp
