@@ -3,10 +3,11 @@
 // table of the lines the accountant expects, in writing order.
 #include <gtest/gtest.h>
 
+#include "core/Errors.h"
 #include "core/Period.h"
 #include "engine/Tabs.h"
-#include "values/Values.h"
 #include "support/SalesFixtures.h"
+#include "values/Values.h"
 
 using namespace kex;
 using namespace kex::test;
@@ -125,17 +126,21 @@ TEST_F(SalesInvoiceTest, AdvancePaidBeforeSupplyIsPostedWholeOnTheAdvanceAccount
 
     PostingSession& s = postVN({"V202"});
 
-    // The series becomes the journal code; the journal keeps two characters of it.
+    // Without a journal code of its own the series becomes the journal code, whole: the journal's
+    // column holds two characters, so the commit refuses it rather than let the server cut it.
     ExpectLines(AllRows(s.workingLines()),
                 {
-                    {"V202", "VZ", "324.015", Md, 1000, "08", "", "Z2", kWheat, kDueDate, "", "", 1000, 0},
-                    {"V202", "VZ", "604.108", Dal, 1000, "08", "10", "Z2", kWheat, kDueDate, "", "", 0, 1000},
-                    {"V202", "VZ", "324.015", Md, 150, "08", "", "Z2", kWheat, kDueDate},
-                    {"V202", "VZ", "343.110", Dal, 150, "08", "", "Z2", kWheat, kDueDate, "15/1000"},
+                    {"V202", "VZPP", "324.015", Md, 1000, "08", "", "Z2", kWheat, kDueDate, "", "", 1000, 0},
+                    {"V202", "VZPP", "604.108", Dal, 1000, "08", "10", "Z2", kWheat, kDueDate, "", "", 0, 1000},
+                    {"V202", "VZPP", "324.015", Md, 150, "08", "", "Z2", kWheat, kDueDate},
+                    {"V202", "VZPP", "343.110", Dal, 150, "08", "", "Z2", kWheat, kDueDate, "15/1000"},
                 });
     db::Result records = s.workingRecords();
     ASSERT_EQ(records.size(), 1u);
     ExpectRecord(records[0], {{"ucet", "324.015"}, {"castka", "0"}, {"zakl0", "-1150"}});
+    EXPECT_THROW(s.commit(), Refused);
+    EXPECT_NE(prompter.shown.back().find("VZPP V202: denik „VZPP“ (šířka 2)"), std::string::npos)
+        << prompter.shown.back();
 }
 
 TEST_F(SalesInvoiceTest, DeductedAdvanceSwapsSidesAndUniMovesItsVatBack)
