@@ -46,7 +46,7 @@ std::map<std::string, int> JournalColumnWidths(db::Connection& c, const std::str
     return widths;
 }
 
-std::string WidenWorkingColumns(db::Connection& c, const std::string& journalTable, const std::string& workingTable)
+std::string WideningClauses(db::Connection& c, const std::string& journalTable)
 {
     std::string changes;
     for (db::Row r : checkedColumns(c, journalTable)) {
@@ -55,7 +55,7 @@ std::string WidenWorkingColumns(db::Connection& c, const std::string& journalTab
                    + std::to_string(kWorkingWidth) + ") CHARACTER SET " + r.text("cs") + " COLLATE " + r.text("coll")
                    + " NOT NULL DEFAULT ''";
     }
-    return changes.empty() ? std::string() : "ALTER TABLE `" + workingTable + "` " + changes;
+    return changes;
 }
 
 std::string TooWideCondition(const std::map<std::string, int>& widths)

@@ -21,11 +21,10 @@ const std::vector<std::string>& CheckedJournalColumns();
 // them; a column that is missing or holds no text is left out.
 std::map<std::string, int> JournalColumnWidths(db::Connection& connection, const std::string& journalTable);
 
-// The statement that makes the checked columns of a working table, just created from its journal
-// table, wide enough to hold any setting whole; each keeps its character set and collation (the
-// journal code compares case-sensitively). Empty when the journal table has none of them.
-std::string WidenWorkingColumns(db::Connection& connection, const std::string& journalTable,
-                                const std::string& workingTable);
+// The clauses of an ALTER TABLE that make the checked columns of a working table, just created from
+// its journal table, wide enough to hold any setting whole; each keeps its character set and
+// collation (the journal code compares case-sensitively). Empty when the journal table has none.
+std::string WideningClauses(db::Connection& connection, const std::string& journalTable);
 
 // An SQL condition true for a row with a checked column wider than its width.
 std::string TooWideCondition(const std::map<std::string, int>& widths);
