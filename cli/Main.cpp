@@ -13,6 +13,7 @@
 #include "core/Errors.h"
 #include "engine/Workstation.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 #include "platform/Cp1250.h"
 
 namespace {
@@ -125,6 +126,13 @@ int main(int argc, char** argv)
         std::cerr << "kexc: " << e.what() << '\n';
         return DatabaseFailure;
     } catch (const db::DbError& e) {
+        // A statement the server rejected with its whole transaction (another workstation changed
+        // the same rows at the same moment): nothing of it was committed and the command may be
+        // given again.
+        if (db::RejectedTransaction(e.code())) {
+            std::cerr << Conflict::kText << '\n';
+            return RefusedCode;
+        }
         std::cerr << "kexc: database error: " << e.what() << '\n';
         return DatabaseFailure;
     } catch (const EncodingError& e) {

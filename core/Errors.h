@@ -17,6 +17,15 @@ private:
     bool m_shown;
 };
 
+// The server rejected a transaction, also when it was run again a few times: another workstation
+// changed the same rows at the same moment (a deadlock; on a cluster, two nodes that changed the
+// same rows). Nothing of it was committed, and the command may simply be given again.
+class Conflict : public Refused {
+public:
+    Conflict() : Refused(kText) {}
+    static constexpr const char* kText = "Another workstation changed the same rows; nothing was committed; try again.";
+};
+
 // The command was given wrong input (an invalid period, an unknown tab, a bad option).
 class UsageError : public std::runtime_error {
 public:

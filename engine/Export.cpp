@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/ProgramSettings.h"
 #include "db/NamedLock.h"
+#include "db/Transaction.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "export/ExportFiles.h"
@@ -20,9 +21,11 @@ namespace {
 // One export at a time over the whole database: two workstations handing over the same batch
 // would both pass the target's test for a waiting batch. The server frees the lock with the
 // connection, so a crashed workstation never keeps it.
+constexpr const char* kExportLock = "kex_export";
+
 class ExportLock {
 public:
-    explicit ExportLock(db::Connection& c) : m_lock(c, "kex_export")
+    explicit ExportLock(db::Connection& c) : m_lock(c, kExportLock)
     {
         if (!m_lock.held())
             throw Refused("Jiná pracovní stanice právě exportuje do účetnictví; zkuste to po jejím skončení.");
@@ -158,10 +161,16 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
                 if (c.query(std::string("select count(*) as pocet from ") + table)[0].asInt("pocet") > 0)
                     refuse(prompter, std::string("Nelze. Nebyla zpracována poslední dávka.") + suffix);
             // The stamp goes into the hand-over's last transaction with its zhistorie row: either
-            // both are written or neither.
+            // both are written or neither, and only while this workstation still holds its locks.
             result.stamp = Now();
             Navision(c, NavisionPosting{posting.cislo, posting.obdobi, posting.datum}, prompter,
-                     [&](db::Connection& tx) { stampExported(tx, posting, result.stamp); });
+                     [&](db::Connection& tx) {
+                         stampExported(tx, posting, result.stamp);
+                         m_ws.confirmLocks({kExportLock, PostingLockName(posting.cislo), kWorkingTablesLock});
+                     });
+        } catch (const db::TransactionRejected&) {
+            releaseWorkingTables();
+            throw Conflict();
         } catch (...) {
             releaseWorkingTables();
             throw;
@@ -188,17 +197,7 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     }
 
     result.stamp = Now();
-    c.execute("BEGIN");
-    try {
-        stampExported(c, posting, result.stamp);
-        c.execute("COMMIT");
-    } catch (...) {
-        try {
-            c.execute("ROLLBACK");
-        } catch (...) {
-        }
-        throw;
-    }
+    m_ws.transaction([&] { stampExported(c, posting, result.stamp); }, {kExportLock, PostingLockName(posting.cislo)});
     return result;
 }
 

@@ -75,6 +75,10 @@ struct PostingRow {
     bool notExported() const;
 };
 
+// The lock of the shared working tables (db/NamedLock.h): a session, a review, a find, a Navision
+// export and the clean-up of markers hold it, on whichever server or cluster node they work.
+inline constexpr const char* kWorkingTablesLock = "kex_working_tables";
+
 // The named lock an export and a cancel of posting `cislo` both take, so that neither runs while
 // the other does.
 std::string PostingLockName(int cislo);

@@ -1,6 +1,7 @@
 // The posting list, the review of a committed posting, its cancel, and the unmark of one document.
 
 #include "core/Errors.h"
+#include "core/WorkingTables.h"
 #include "db/NamedLock.h"
 #include "engine/PostingSession.h"
 #include "values/StateDates.h"
@@ -69,10 +70,10 @@ void PostingSession::review(const PostingRow& posting)
         m_session.PostingCentre = posting.stredisko;
         for (auto& l : m_lists) l.clear();
         const std::string T = TextLiteral(FormatStamp(posting.datum));
-        c.execute("DROP TABLE IF EXISTS kexcdotmp");
-        c.execute("CREATE TABLE kexcdotmp\nselect * from kexcto\n where datum = " + T);
-        c.execute("DROP TABLE IF EXISTS kexcfatmp");
-        c.execute("CREATE TABLE kexcfatmp\nselect * from kexctof\n where datum = " + T);
+        CreateWorkingTable(c, "kexcdotmp", "kexcto", WorkingShape::Copy);
+        c.execute("INSERT INTO kexcdotmp\nselect * from kexcto\n where datum = " + T);
+        CreateWorkingTable(c, "kexcfatmp", "kexctof", WorkingShape::Copy);
+        c.execute("INSERT INTO kexcfatmp\nselect * from kexctof\n where datum = " + T);
     } catch (...) {
         releaseWorkingTables();
         throw;
@@ -186,7 +187,7 @@ bool PostingSession::cancelReviewed()
     script.add(" where datum = " + T);
     script.add(";");
     script.add("commit;");
-    m_ws.runScript(script);
+    m_ws.runScript(script, {kWorkingTablesLock, PostingLockName(m_reviewed->cislo)});
     prompter.message("Zaúčtování odznačeno.", Icon::Information);
     returnToIdle();
     return true;
@@ -258,7 +259,7 @@ bool PostingSession::unmarkFound()
         script.add("update pokladna set datumkexct = " + reset).add(" where pokdoklad = " + N).add(";");
     }
     script.add("commit;");
-    m_ws.runScript(script);
+    m_ws.runScript(script, {kWorkingTablesLock});
     prompter.message("Zaúčtování dokladu odznačeno.", Icon::Information);
     returnToIdle();
     return true;
