@@ -7,6 +7,7 @@
 #include "db/NamedLock.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
+#include "engine/TabLists.h"
 #include "engine/Workstation.h"
 #include "core/ResultDbf.h"
 
@@ -94,41 +95,7 @@ void PostingSession::releaseWorkingTables()
     db::ReleaseNamedLock(m_ws.connection(), "kex_working_tables");
 }
 
-std::string PostingSession::periodCondition(const std::string& d) const
-{
-    const SessionState& st = m_session;
-    if (st.JenUO) return "\n AND YEAR(" + d + ") = " + st.PostingYear + " AND MONTH(" + d + ") = " + st.PostingMonth;
-    // Every month is closed by day 31; the server compares the text as a date.
-    return "\n AND " + d + " <= \"" + st.PostingYear + "-" + st.PostingMonth + "-31\"";
-}
-
-std::string PostingSession::centreCondition(const std::string& s) const
-{
-    const SessionState& st = m_session;
-    std::string out;
-    if (!st.PostingCentre.empty()) out += "\n AND " + s + " = " + TextLiteral(st.PostingCentre);
-    const std::string& bez = st.settings.BezStredisko;
-    if (bez.empty()) return out;
-    if (BezStrediskoIsList(bez)) out += "\n AND " + s + " NOT IN (" + bez + ")";
-    else out += "\n AND " + s + " <> " + TextLiteral(bez);
-    return out;
-}
-
-std::string PostingSession::conditions(const std::string& d, const std::string& s) const
-{
-    return periodCondition(d) + centreCondition(s);
-}
-
-bool PostingSession::tabVisible(Tab tab) const
-{
-    const Settings& s = m_session.settings;
-    switch (tab) {
-    case Tab::PO: return s.UctovatPokladnu;
-    case Tab::DP: return s.UctovatDopravu;
-    case Tab::KS: return s.UctovatKrmneSmesi;
-    default: return true;
-    }
-}
+bool PostingSession::tabVisible(Tab tab) const { return TabSwitchedOn(tab, m_session.settings); }
 
 void PostingSession::open(const Period& period)
 {
@@ -162,24 +129,22 @@ void PostingSession::open(const Period& period)
             script.add("UPDATE " + table + " set " + column + " = " + kSessionMarker.sql());
             script.add("where " + column + " < " + kNotPosted);
             for (const auto& l : base) script.add(l);
-            std::string cond = conditions(d, "stredisko");
+            std::string cond = PeriodCondition(st, d) + CentreCondition(st, "stredisko");
             script.add(cond.substr(1));
             if (!extra.empty()) script.add(extra);
             script.add(";");
         };
-        const std::string pvDp = " AND (dp = \"1\" OR dp = \"2\" OR dp = \"5\" OR (dp = \"0\" AND cislofakt <> \" \"))";
-        const std::string vnDoc = " AND (cislofakt <> \" \" OR uctenka <> \" \")";
-        mark("pv", "datumkexct", {pvDp}, "datum");
-        mark("vn", "datumkexcf", {vnDoc}, "datumvn1");
-        mark("vn", "datumkexct", {vnDoc}, "datumvn1");
-        mark("vu", "datumkexcf", {" AND cislofakt <> \" \""}, "datumvu");
-        mark("vu", "datumkexct", {" AND cislofakt <> \" \""}, "datumvu");
-        mark("pv9", "datumkexct", {" AND pohyb = \"9\"", " AND nc > 0"}, "datum");
-        mark("smesi", "datumkexct", {" AND smes = \"1\"", " AND nc > 0"}, "datum");
+        mark("pv", "datumkexct", TabKindLines(Tab::PV), "datum");
+        mark("vn", "datumkexcf", TabKindLines(Tab::VN), "datumvn1");
+        mark("vn", "datumkexct", TabKindLines(Tab::VN), "datumvn1");
+        mark("vu", "datumkexcf", TabKindLines(Tab::VU), "datumvu");
+        mark("vu", "datumkexct", TabKindLines(Tab::VU), "datumvu");
+        mark("pv9", "datumkexct", TabKindLines(Tab::KA), "datum");
+        mark("smesi", "datumkexct", TabKindLines(Tab::SM), "datum");
         if (tabVisible(Tab::PO))
             mark("pokladna", "datumkexct", {}, "zedne",
                  st.settings.NeuctovatPrijemZaUctenkySEU ? " AND typ <> 'SEU'" : "");
-        if (tabVisible(Tab::KS)) mark("krsmesi", "datumkexct", {" AND smes = \"1\"", " AND nc > 0"}, "datum");
+        if (tabVisible(Tab::KS)) mark("krsmesi", "datumkexct", TabKindLines(Tab::KS), "datum");
         script.add("DROP TABLE IF EXISTS kexcdotmp;");
         script.add("CREATE TABLE kexcdotmp\nselect * from kexcto limit 0,0;");
         script.add("ALTER TABLE `kexcdotmp` ADD PRIMARY KEY (id2),CHANGE `id2` `id2` INT(11)  NOT NULL AUTO_INCREMENT;");
@@ -190,49 +155,22 @@ void PostingSession::open(const Period& period)
         c.execute("DROP TABLE IF EXISTS kexcfatmp");
         c.execute("CREATE TABLE kexcfatmp\nselect * from kexctof limit 0,0");
 
-        const std::string order = "\n ORDER by cislodokla";
-        std::string pv = "select * from pv\nwhere datumkexct < " + kNotPosted + "\n" + pvDp
-                         + conditions("datum", "stredisko") + order;
+        const std::string pv = TabListSql(Tab::PV, st);
         saveText(m_ws.file("a.txt"), pv);
         fillList(Tab::PV, pv);
-        const std::string bothOpen = "where (datumkexct < " + kNotPosted + "\n AND datumkexcf < " + kNotPosted + ")";
-        const std::string ncOpen = "where (datumkexct < " + kNotPosted + "\n AND datumkexcf > " + kNotPosted + ")";
-        countMultiDelivery("select cislofakt,count(*) as pocetd from vn\n" + bothOpen + "\n AND cislofakt <> \" \""
-                               + conditions("datumvn1", "stredisko") + "\n GROUP by cislofakt",
-                           st.MultiDeliveryInvoicesVN);
-        fillList(Tab::VNnc, "select * from vn\n" + ncOpen + "\n" + vnDoc + conditions("datumvn1", "stredisko") + order);
-        fillList(Tab::VN, "select * from vn\nwhere (datumkexcf < " + kNotPosted + ")\n" + vnDoc
-                              + conditions("datumvn1", "stredisko") + order);
-        countMultiDelivery("select cislofakt,count(*) as pocetd from vu\n" + bothOpen + "\n AND cislofakt <> \" \""
-                               + conditions("datumvu", "stredisko") + "\n GROUP by cislofakt",
-                           st.MultiDeliveryInvoicesVU);
-        fillList(Tab::VUnc, "select * from vu\n" + ncOpen + "\n AND cislofakt <> \" \"" + conditions("datumvu", "stredisko") + order);
-        fillList(Tab::VU, "select * from vu\nwhere datumkexcf < " + kNotPosted + "\n AND cislofakt <> \" \""
-                              + conditions("datumvu", "stredisko") + order);
-        fillList(Tab::KA, "select * from pv9\nwhere datumkexct < " + kNotPosted + "\n AND pohyb = \"9\"\n AND nc > 0"
-                              + conditions("datum", "stredisko") + order);
-        fillList(Tab::SM, "select * from smesi\nwhere datumkexct < " + kNotPosted + "\n AND smes = \"1\"\n AND nc > 0"
-                              + conditions("datum", "stredisko") + order);
-        std::string vpPeriod = st.JenUO ? periodCondition("vp.datum")
-                                        : "\n AND DATE_FORMAT(vp.datum,\"%Y%m\") <= \"" + st.PostingYear + st.PostingMonth + "\"";
-        std::string vp = "select vp.* from vp\nwhere vp.datumkexct < " + kNotPosted + "\n AND vp.potvrzeno > " + kNotPosted
-                         + vpPeriod + centreCondition("vp.stredisko")
-                         + "\n AND CONCAT(vp.pohyb,vp.cislodokla) not IN\n (select CONCAT(vpa.pohyb,vpa.cislodokla) as podok from vp vpa\n"
-                           " where vpa.nc=0 GROUP by podok ORDER by podok)\n GROUP by vp.cislodokla, vp.pohyb\n"
-                           " ORDER by vp.cislodokla, vp.pohyb";
+        countMultiDelivery(MultiDeliverySql(Tab::VN, st), st.MultiDeliveryInvoicesVN);
+        fillList(Tab::VNnc, TabListSql(Tab::VNnc, st));
+        fillList(Tab::VN, TabListSql(Tab::VN, st));
+        countMultiDelivery(MultiDeliverySql(Tab::VU, st), st.MultiDeliveryInvoicesVU);
+        fillList(Tab::VUnc, TabListSql(Tab::VUnc, st));
+        fillList(Tab::VU, TabListSql(Tab::VU, st));
+        fillList(Tab::KA, TabListSql(Tab::KA, st));
+        fillList(Tab::SM, TabListSql(Tab::SM, st));
+        const std::string vp = TabListSql(Tab::VP, st);
         saveText(m_ws.file("avp.txt"), vp);
         fillList(Tab::VP, vp);
-        if (tabVisible(Tab::PO))
-            fillList(Tab::PO, "select * from pokladna\nwhere datumkexct < " + kNotPosted + "\n and cislo = 1"
-                                  + conditions("zedne", "stredisko")
-                                  + (st.settings.NeuctovatPrijemZaUctenkySEU ? "\n AND typ <> 'SEU'" : "")
-                                  + "\n ORDER by pokdoklad");
-        if (tabVisible(Tab::DP))
-            fillList(Tab::DP, "select * from dopr_kexc\nwhere datumkexct IS NULL" + conditions("den_plneni", "ode_ico")
-                                  + "\n GROUP by faktura ORDER by faktura");
-        if (tabVisible(Tab::KS))
-            fillList(Tab::KS, "select * from krsmesi\nwhere datumkexct < " + kNotPosted + "\n AND smes = \"1\"\n AND nc > 0"
-                                  + conditions("datum", "stredisko") + order);
+        for (Tab tab : {Tab::PO, Tab::DP, Tab::KS})
+            if (tabVisible(tab)) fillList(tab, TabListSql(tab, st));
 
         m_uniArticles.clear();
         if (st.settings.TypUcto == "UNI")

@@ -184,9 +184,6 @@ public:
 
 private:
     static std::size_t index(Tab tab) { return static_cast<std::size_t>(tab); }
-    std::string periodCondition(const std::string& dateColumn) const;
-    std::string centreCondition(const std::string& centreColumn) const;
-    std::string conditions(const std::string& dateColumn, const std::string& centreColumn) const;
     void fillList(Tab tab, const std::string& sql);
     void countMultiDelivery(const std::string& sql, std::string& target);
     void writeDbf(Tab tab);
