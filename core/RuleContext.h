@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/LineWriter.h"
@@ -42,6 +43,18 @@ public:
     // The centre of the last locate when it failed and none has succeeded since.
     const std::optional<std::string>& missingCentre() const { return m_missing; }
     void forgetMissing() { m_missing.reset(); }
+    // Where the cursor stands, so that a tab posted again starts from the row its first post
+    // started from. Valid until the next load.
+    struct Position {
+        const std::string* current = nullptr;
+        std::optional<std::string> missing;
+    };
+    Position position() const { return {m_current, m_missing}; }
+    void restore(const Position& p)
+    {
+        m_current = p.current;
+        m_missing = p.missing;
+    }
     bool loaded() const { return m_loaded; }
     void close();
 

@@ -103,20 +103,8 @@ void PostingSession::open(const Period& period)
     db::Connection& c = m_ws.connection();
     acquireWorkingTables();
     try {
-        m_period = period;
+        startPeriod(period);
         SessionState& st = m_session;
-        st.PostingMonth = period.month;
-        st.PostingYear = period.year;
-        st.PostingCentre = period.centre;
-        st.JenUO = period.onlyMonth;
-        VatRates rates = VatRatesOfYear(std::stoi(period.year));
-        st.VatRateReduced = rates.reduced;
-        st.VatRateStandard = rates.standard;
-        LoadSettings(c, m_ws.prompter(), st.settings);
-        ValidateBezStredisko(st.settings.BezStredisko);
-        st.clearKeyLists();
-        for (auto& l : m_lists) l.clear();
-        m_posted.fill(false);
         m_reviewed.reset();
         m_state = AreaState::SessionOpen;
         m_ws.prompter().progress("Otevírání období", 0, 14);
@@ -172,12 +160,7 @@ void PostingSession::open(const Period& period)
         for (Tab tab : {Tab::PO, Tab::DP, Tab::KS})
             if (tabVisible(tab)) fillList(tab, TabListSql(tab, st));
 
-        m_uniArticles.clear();
-        if (st.settings.TypUcto == "UNI")
-            for (db::Row r : c.query("select nomenkla from cenik where UNISTREDISKO=\"V\"")) m_uniArticles.insert(r.text("nomenkla"));
-        m_dealertopc.clear();
-        for (db::Row r : c.query("select * from dealertopc")) m_dealertopc.emplace(r.text("dealer"), r.text("stredisko"));
-        m_strtopc.load(c);
+        loadLookups();
         m_ws.prompter().progress("Otevírání období", 14, 14);
     } catch (...) {
         // A failed opening leaves no session behind and frees the working tables for others.
@@ -194,12 +177,46 @@ void PostingSession::open(const Period& period)
     }
 }
 
-void PostingSession::fillList(Tab tab, const std::string& sql)
+void PostingSession::startPeriod(const Period& period)
+{
+    m_period = period;
+    SessionState& st = m_session;
+    st.PostingMonth = period.month;
+    st.PostingYear = period.year;
+    st.PostingCentre = period.centre;
+    st.JenUO = period.onlyMonth;
+    VatRates rates = VatRatesOfYear(std::stoi(period.year));
+    st.VatRateReduced = rates.reduced;
+    st.VatRateStandard = rates.standard;
+    LoadSettings(m_ws.connection(), m_ws.prompter(), st.settings);
+    ValidateBezStredisko(st.settings.BezStredisko);
+    st.clearKeyLists();
+    for (auto& l : m_lists) l.clear();
+    m_posted.fill(false);
+}
+
+void PostingSession::loadLookups()
+{
+    db::Connection& c = m_ws.connection();
+    m_uniArticles.clear();
+    if (m_session.settings.TypUcto == "UNI")
+        for (db::Row r : c.query("select nomenkla from cenik where UNISTREDISKO=\"V\"")) m_uniArticles.insert(r.text("nomenkla"));
+    m_dealertopc.clear();
+    for (db::Row r : c.query("select * from dealertopc")) m_dealertopc.emplace(r.text("dealer"), r.text("stredisko"));
+    m_strtopc.load(c);
+}
+
+void PostingSession::loadList(Tab tab, const std::string& sql)
 {
     TabList& l = m_lists[index(tab)];
     l.rows = withoutTrailingBlanks(m_ws.connection().query(sql));
     l.selected.assign(l.rows.size(), 0);
     l.open = true;
+}
+
+void PostingSession::fillList(Tab tab, const std::string& sql)
+{
+    loadList(tab, sql);
     writeDbf(tab);
     m_ws.prompter().progress("Otevírání období", static_cast<long>(index(tab)) + 1, 14);
 }
@@ -277,40 +294,11 @@ TabPostResult PostingSession::post(Tab tab)
     db::Connection& c = m_ws.connection();
     SessionState before = m_session;
     m_posted[index(tab)] = true;
-    m_writer.setTag(static_cast<int>(index(tab)) + 1);
-    m_writer.resetCounts();
-    RuleContext ctx = ruleContext(tab);
-    const std::string what = "Účtování " + std::string(info.code);
-    Prompter& prompter = m_ws.prompter();
-    prompter.progress(what, 0, 0);
-    m_writer.onFlush([&](long long rows) { prompter.progress(what, static_cast<long>(rows), 0); });
-    struct ProgressEnd {
-        Prompter& p;
-        const std::string& what;
-        LineWriter& w;
-        ~ProgressEnd()
-        {
-            w.onFlush(nullptr);
-            p.progress(what, 1, 1);
-        }
-    } progressEnd{prompter, what, m_writer};
-    // Documents whose lines were written while their centre was missing from strtopc: the lines
-    // carry the structure of the row that was current, and the accountant should define the centre.
-    std::vector<std::pair<std::string, std::string>> missingCentres; // document, centre
-    std::set<std::string> named;
-    m_strtopc.forgetMissing();
-    m_writer.onLine([&](const JournalLine& line) {
-        const auto& centre = m_strtopc.missingCentre();
-        if (centre && named.insert(line.doklad).second) missingCentres.emplace_back(line.doklad, *centre);
-    });
-    struct LineWatchEnd {
-        LineWriter& w;
-        ~LineWatchEnd() { w.onLine(nullptr); }
-    } lineWatchEnd{m_writer};
+    std::vector<std::string> warnings;
+    TabPostResult result;
     try {
         c.execute("BEGIN");
-        info.rule(ctx);
-        m_writer.flush();
+        result = runRule(tab, warnings, true);
         c.execute("COMMIT");
     } catch (...) {
         m_writer.discard();
@@ -328,8 +316,52 @@ TabPostResult PostingSession::post(Tab tab)
         if (badDataInFlight()) returnToIdle();
         throw;
     }
-    if (!missingCentres.empty()) prompter.message(missingCentresWarning(info.code, missingCentres), Icon::Warning);
-    for (const std::string& warning : ctx.warnings) prompter.message(warning, Icon::Warning);
+    for (const std::string& warning : warnings) m_ws.prompter().message(warning, Icon::Warning);
+    return result;
+}
+
+TabPostResult PostingSession::runRule(Tab tab, std::vector<std::string>& warnings, bool showProgress)
+{
+    const TabInfo& info = InfoOf(tab);
+    TabList& l = m_lists[index(tab)];
+    m_writer.setTag(static_cast<int>(index(tab)) + 1);
+    m_writer.resetCounts();
+    RuleContext ctx = ruleContext(tab);
+    const std::string what = "Účtování " + std::string(info.code);
+    Prompter& prompter = m_ws.prompter();
+    if (showProgress) {
+        prompter.progress(what, 0, 0);
+        m_writer.onFlush([&](long long rows) { prompter.progress(what, static_cast<long>(rows), 0); });
+    }
+    struct ProgressEnd {
+        Prompter& p;
+        const std::string& what;
+        LineWriter& w;
+        bool shown;
+        ~ProgressEnd()
+        {
+            w.onFlush(nullptr);
+            if (shown) p.progress(what, 1, 1);
+        }
+    } progressEnd{prompter, what, m_writer, showProgress};
+    // Documents whose lines were written while their centre was missing from strtopc: the lines
+    // carry the structure of the row that was current, and the accountant should define the centre.
+    std::vector<std::pair<std::string, std::string>> missingCentres; // document, centre
+    std::set<std::string> named;
+    m_strtopc.forgetMissing();
+    m_writer.onLine([&](const JournalLine& line) {
+        const auto& centre = m_strtopc.missingCentre();
+        if (centre && named.insert(line.doklad).second) missingCentres.emplace_back(line.doklad, *centre);
+    });
+    struct LineWatchEnd {
+        LineWriter& w;
+        ~LineWatchEnd() { w.onLine(nullptr); }
+    } lineWatchEnd{m_writer};
+    info.rule(ctx);
+    m_writer.flush();
+
+    if (!missingCentres.empty()) warnings.push_back(missingCentresWarning(info.code, missingCentres));
+    warnings.insert(warnings.end(), ctx.warnings.begin(), ctx.warnings.end());
     TabPostResult result;
     result.tab = tab;
     result.documents = l.selectedCount();

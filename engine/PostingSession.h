@@ -65,6 +65,21 @@ struct PostingRow {
     bool notExported() const;
 };
 
+// How the rules take one document in a dry run ("Prověřit" of the month state).
+enum class CheckOutcome {
+    Ok,      // posted, balanced, nothing to say
+    Warning, // posted, but the rules warn (a centre strtopc does not know, …)
+    Refused, // the rules leave it on the list or unbalanced
+};
+
+struct DocumentCheck {
+    CheckOutcome outcome = CheckOutcome::Ok;
+    std::string message; // the rules' own words; empty for Ok
+};
+
+// Per tab, per document as DocumentKeyOf names it.
+using RulesCheck = std::map<Tab, std::map<std::string, DocumentCheck>>;
+
 // What one export did.
 struct ExportResult {
     int cislo = 0;
@@ -108,6 +123,15 @@ public:
     TabPostResult post(Tab tab);
     // The back button: removes everything the tab's post wrote and makes the tab postable again.
     void back(Tab tab);
+
+    // "Prověřit": a dry run of the rules over every document the lists of `period` offer, every
+    // switched-on tab posted in the order of the tab bar with all its rows, as a session would
+    // post them, and then rolled back. It holds the working-tables lock like a session (refused
+    // while another workstation holds it) and writes into temporary working tables of its own
+    // connection, so the shared working tables, whatever they hold, are not touched at all; no
+    // stamp, journal row or marker changes. Refused while this workstation's posting area shows
+    // anything: its lists and state would be lost.
+    RulesCheck checkRules(const Period& period);
 
     // "Zaúčtovat": checks, numbers and commits the open posting; returns to idle.
     CommitResult commit();
@@ -184,7 +208,19 @@ public:
 
 private:
     static std::size_t index(Tab tab) { return static_cast<std::size_t>(tab); }
+    // The period and centre of a session with its settings and VAT rates; no key list, no list.
+    // UsageError for a bad BezStredisko.
+    void startPeriod(const Period& period);
+    // The look-ups the rules read once per session: the UNI price-list set, dealer centres, strtopc.
+    void loadLookups();
+    // The list's rows as the rules walk them, nothing selected; fillList also writes its dBASE copy.
+    void loadList(Tab tab, const std::string& sql);
     void fillList(Tab tab, const std::string& sql);
+    // Runs the tab's rule over the list's selection inside the caller's transaction; the warnings
+    // its post shows are added to `warnings`.
+    TabPostResult runRule(Tab tab, std::vector<std::string>& warnings, bool showProgress);
+    // The dry run of one tab (DryRun.cpp).
+    std::map<std::string, DocumentCheck> checkTab(Tab tab, long& done, long total);
     void countMultiDelivery(const std::string& sql, std::string& target);
     void writeDbf(Tab tab);
     void requireFoundDocumentPosted();

@@ -177,7 +177,7 @@ std::string TabOfferedSql(Tab tab, const SessionState& st)
     std::string date = p.date;
     if (auto dot = date.find('.'); dot != std::string::npos) date = date.substr(dot + 1);
     return "select " + p.document + " as k, " + date + " as d, " + p.state + " as s from (\n" + TabListSql(tab, st)
-           + "\n) as list\n order by d, k";
+           + "\n) as list\n order by DATE_FORMAT(d, \"%Y%m\"), k";
 }
 
 std::string DocumentKeyOf(Tab tab, const db::Row& row)
