@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "core/Prompter.h"
+#include "engine/MonthState.h"
 #include "engine/Workstation.h"
 #include "values/Values.h"
 
@@ -55,7 +56,10 @@ bool PeriodClosing::close(int month, int year)
     const std::string question =
         "Uzavřít účetní období " + wanted + "? "
         + (shown.empty() ? std::string("Nyní není uzavřeno žádné období.") : "Nyní uzavřeno " + shown + ".");
-    if (!m_ws.prompter().ask(question, Icon::Help, "OK", "Zpět")) return false;
+    // The months between the closed period and the new one that still have open documents.
+    m_open = OpenDocumentsAfter(m_ws, now.valid ? now.year * 100 + now.month : 0, month, year);
+    const std::string openNote = m_open.empty() ? std::string() : "\nNezaúčtované doklady:\n" + OpenDocumentsText(m_open);
+    if (!m_ws.prompter().ask(question + openNote, Icon::Help, "OK", "Zpět")) return false;
     m_ws.connection().execute("update tervan set uzavreneuo = " + TextLiteral(std::to_string(year) + twoDigits(month)));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "db/NamedLock.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
+#include "engine/PeriodClosing.h"
 #include "engine/TabLists.h"
 #include "engine/Workstation.h"
 #include "core/ResultDbf.h"
@@ -99,6 +100,13 @@ bool PostingSession::tabVisible(Tab tab) const { return TabSwitchedOn(tab, m_ses
 
 void PostingSession::open(const Period& period)
 {
+    // The rules do not test the closed period, and a late correction of a closed month is the
+    // accountant's decision: a question, not a refusal, before anything changes.
+    const ClosedPeriod closed = PeriodClosing(m_ws).current();
+    if (closed.valid && closed.year * 100 + closed.month >= std::stoi(period.year) * 100 + std::stoi(period.month)
+        && !m_ws.prompter().ask("Období " + period.month + "/" + period.year + " je uzavřené. Přesto účtovat?",
+                                Icon::Warning, "OK", "Zpět"))
+        throw Refused("Zrušeno uživatelem.", true);
     if (m_state != AreaState::Idle) returnToIdle();
     db::Connection& c = m_ws.connection();
     acquireWorkingTables();

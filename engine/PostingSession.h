@@ -100,8 +100,10 @@ public:
     const Period& period() const { return m_period; }
 
     // "Zaúčtování dokladů" once the period dialog gave its values: marks the candidates, empties
-    // the working tables and fills every visible tab's list. Refused (exit 1) while another
-    // workstation holds the working tables.
+    // the working tables and fills every visible tab's list. A period at or before the suite's
+    // closed period is asked about first ("Období 03/2006 je uzavřené. Přesto účtovat?"; "Zpět"
+    // is Refused, nothing changed). Refused (exit 1) while another workstation holds the working
+    // tables.
     void open(const Period& period);
 
     bool tabVisible(Tab tab) const;
