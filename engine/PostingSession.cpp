@@ -277,6 +277,20 @@ std::vector<std::string> PostingSession::selectByKeys(Tab tab, const std::vector
     return missing;
 }
 
+std::optional<std::size_t> PostingSession::selectDocument(Tab tab, const std::string& document)
+{
+    TabList& l = m_lists[index(tab)];
+    std::optional<std::size_t> first;
+    l.selected.assign(l.size(), 0);
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        if (DocumentKeyOf(tab, l.rows[i]) != document) continue;
+        if (!first) first = i;
+        l.selected[i] = 1;
+        rowClicked(tab, i);
+    }
+    return first;
+}
+
 RuleContext PostingSession::ruleContext(Tab tab)
 {
     return RuleContext{m_ws.connection(), m_session, m_session.settings, m_lists[index(tab)], m_strtopc,

@@ -118,6 +118,10 @@ public:
     // Selects the rows whose key column (cislodokla, pokdoklad, faktura) is one of `keys`,
     // spreading over invoices of several rows as a click does. Returns keys no row has.
     std::vector<std::string> selectByKeys(Tab tab, const std::vector<std::string>& keys);
+    // Selects the one document the month state names ("101", a transfer as "5001/V") and nothing
+    // else, spreading over an invoice of several rows as a click does. The list row of the
+    // document's first row, nullopt when the list does not hold it.
+    std::optional<std::size_t> selectDocument(Tab tab, const std::string& document);
 
     // The post button: refuses with "Není vybrán žádny doklad." when nothing is selected, asks
     // the tab's question, then runs the rule in one transaction. A database error rolls the
