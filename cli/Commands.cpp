@@ -7,7 +7,7 @@ const std::vector<OptionSpec> kOptionSpecs = {
     {"version", false, false}, {"period", true, false}, {"centre", true, false},  {"only-month", false, false},
     {"tab", true, true},       {"commit", false, false}, {"password", true, false}, {"kind", true, false},
     {"number", true, false},   {"documents", true, false}, {"seed", true, false},
-    {"again", false, false},   {"check", false, false},
+    {"again", false, false},   {"back", true, true},       {"check", false, false},
     {"posting", true, false},  {"by-centre", false, false}, {"out", true, false},
 };
 
@@ -17,10 +17,13 @@ const std::vector<Command>& AllCommands()
         {"status", "[--json]",
          "start up as the program does and print the server, the database, the closed period and the number of postings",
          {"json"}, 0, StatusCommand},
-        {"post", "--period MM/YYYY [--centre C] [--only-month] --tab TAB[=KEYS] ... [--commit] [--yes] [--json]",
-         "open a posting session, post the tabs in the order given (all rows, or the documents KEYS), then commit "
-         "(--commit) or leave the working tables filled",
-         {"period", "centre", "only-month", "tab", "commit", "json"}, 0, PostCommand},
+        {"post",
+         "--period MM/YYYY [--centre C] [--only-month] --tab TAB[=KEYS] ... [--back TAB] ... [--commit] [--yes] "
+         "[--json]",
+         "open a posting session, post the tabs in the order given (all rows, or the documents KEYS; --back TAB "
+         "takes a posted tab back there, as its back button does), then commit (--commit) or leave the working "
+         "tables filled",
+         {"period", "centre", "only-month", "tab", "back", "commit", "json"}, 0, PostCommand},
         {"list", "[--json]", "the posting list: every committed posting with its sums and state", {"json"}, 0,
          ListCommand},
         {"review", "N [--json]", "the journal lines and open-item records of posting N", {"json"}, 1, ReviewCommand},

@@ -1,4 +1,5 @@
 // kexc: the posting module on the command line, over the same engine as the desktop program.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,11 @@ int run(int argc, char** argv)
                 throw UsageError("The value of --" + option.name
                                  + " holds a character the code page cp1250 cannot hold; the database cannot store it.");
             }
+            // A line break or another control character is no part of a number, a name or a period.
+            const auto control = [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; };
+            if (std::any_of(v.begin(), v.end(), control))
+                throw UsageError("The value of --" + option.name
+                                 + " holds a line break or another control character.");
         }
     }
     std::filesystem::path dir = args.value("dir").value_or(".");

@@ -90,6 +90,13 @@ struct RuleContext {
     // What the accountant must know about the post, shown as warnings once it is done (a
     // document left unposted, a document whose sides will not balance).
     std::vector<std::string> warnings{};
+    // Documents posted without their invoice header in fakt (number, invoice): their lines and
+    // record lack the journal code, dates and amounts the header gives, so they are named.
+    std::vector<std::pair<std::string, std::string>> missingInvoices{};
+    // Selected list rows that posted no document of their own: a transport invoice left on the
+    // list, a further list row of a document already written. The post counts the documents
+    // posted without them.
+    std::size_t rowsWithoutDocument = 0;
 
     // The keys of the selected rows in list order, joined for an IN condition as quoted texts.
     std::string selectedKeysLiteral(const std::string& column) const;

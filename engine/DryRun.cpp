@@ -12,6 +12,7 @@
 
 #include "core/Errors.h"
 #include "db/DbError.h"
+#include "engine/JournalColumns.h"
 #include "engine/PostingSession.h"
 #include "engine/TabLists.h"
 #include "engine/Workstation.h"
@@ -110,6 +111,7 @@ RulesCheck PostingSession::checkRules(const Period& period)
         }
         for (auto& l : m_lists) l.clear();
         m_posted.fill(false);
+        m_postOrder.clear();
         m_session.clearKeyLists();
         m_uniArticles.clear();
         m_dealertopc.clear();
@@ -131,8 +133,13 @@ RulesCheck PostingSession::checkRules(const Period& period)
         loadLookups();
         c.execute("DROP TEMPORARY TABLE IF EXISTS kexcdotmp, kexcfatmp");
         c.execute("CREATE TEMPORARY TABLE kexcdotmp ENGINE=InnoDB\nselect * from kexcto limit 0,0");
-        c.execute("ALTER TABLE `kexcdotmp` ADD PRIMARY KEY (id2),CHANGE `id2` `id2` INT(11)  NOT NULL AUTO_INCREMENT");
+        // As a session makes them: keyed by line, and wide enough for what the commit would refuse.
+        const std::string widenLines = WideningClauses(c, "kexcto");
+        c.execute("ALTER TABLE `kexcdotmp` ADD PRIMARY KEY (id2),CHANGE `id2` `id2` INT(11)  NOT NULL AUTO_INCREMENT"
+                  + (widenLines.empty() ? "" : "," + widenLines));
         c.execute("CREATE TEMPORARY TABLE kexcfatmp ENGINE=InnoDB\nselect * from kexctof limit 0,0");
+        if (const std::string widen = WideningClauses(c, "kexctof"); !widen.empty())
+            c.execute("ALTER TABLE `kexcfatmp` " + widen);
         c.execute("BEGIN");
         begun = true;
         m_ws.prompter().progress("Prověřování", 0, total);
@@ -176,7 +183,7 @@ std::map<std::string, DocumentCheck> PostingSession::checkTab(Tab tab, long& don
     bool clean = false;
     try {
         l.selectAll();
-        runRule(tab, warnings, false);
+        runRule(tab, l.selected, warnings, false);
         const TakenRows taken(tab, m_session);
         clean = warnings.empty();
         for (std::size_t i = 0; clean && i < rows; ++i) clean = taken.taken(l.rows[i]);
@@ -217,7 +224,7 @@ std::map<std::string, DocumentCheck> PostingSession::checkTab(Tab tab, long& don
         double md = 0, dal = 0;
         c.execute("SAVEPOINT kex_check_document");
         try {
-            TabPostResult r = runRule(tab, warnings, false);
+            TabPostResult r = runRule(tab, l.selected, warnings, false);
             md = r.md;
             dal = r.dal;
             c.execute("RELEASE SAVEPOINT kex_check_document");

@@ -38,7 +38,7 @@ class ReleasedLines {
 public:
     explicit ReleasedLines(db::Connection& c) : m_c(c)
     {
-        for (db::Row r : c.query("select cislo from kexinfo where zruseno > " + kCancelledAfter.sql()))
+        for (db::Row r : c.query("select cislo from kexinfo where zruseno >= " + kCancelledFrom.sql()))
             m_cancelled += (m_cancelled.empty() ? "" : ",") + IntLiteral(r.asInt("cislo"));
         if (m_cancelled.empty()) return;
         for (db::Row r : c.query("select popis, ucet from keximpl where popis like 'Denik-%'"))
@@ -117,7 +117,7 @@ TabMonthState readTab(db::Connection& c, Tab tab, const SessionState& st, Releas
     SessionState month = st;
     month.JenUO = true;
     const std::string rows = TabDocumentRowsSql(tab, month);
-    const std::string live = "kexinfo p on p.datum = d.s and p.zruseno < " + kCancelledAfter.sql();
+    const std::string live = "kexinfo p on p.datum = d.s and p.zruseno < " + kCancelledFrom.sql();
     db::Row counts = c.query("select count(distinct d.k) as documents,\n count(distinct case when p.cislo is not "
                              "null then d.k end) as posted\n from (\n" + rows + "\n) as d\n left join " + live)[0];
     t.documents = counts.asInt("documents");

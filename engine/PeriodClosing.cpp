@@ -1,6 +1,7 @@
 #include "engine/PeriodClosing.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/Errors.h"
 #include "core/Prompter.h"
@@ -56,6 +57,9 @@ bool PeriodClosing::close(int month, int year)
     const std::string question =
         "Uzavřít účetní období " + wanted + "? "
         + (shown.empty() ? std::string("Nyní není uzavřeno žádné období.") : "Nyní uzavřeno " + shown + ".");
+    // The period is kept in the suite's one row of definitions; without it nothing can be stored.
+    if (m_ws.connection().query("select count(*) as n from tervan")[0].asInt("n") == 0)
+        throw std::runtime_error("Uzavřené účetní období nelze uložit: tabulka tervan nemá žádný řádek.");
     // The months between the closed period and the new one that still have open documents.
     m_open = OpenDocumentsAfter(m_ws, now.valid ? now.year * 100 + now.month : 0, month, year);
     const std::string openNote = m_open.empty() ? std::string() : "\nNezaúčtované doklady:\n" + OpenDocumentsText(m_open);

@@ -38,7 +38,8 @@ public:
 
     // Asks "Uzavřít účetní období MM/YYYY? Nyní uzavřeno …." and stores YYYYMM when the
     // accountant confirms. False when the accountant said no (nothing written). UsageError for
-    // a month outside 1–12 or a year outside ClosingYears, before anything is asked.
+    // a month outside 1–12 or a year outside ClosingYears, and std::runtime_error when tervan has
+    // no row to store the period in, before anything is asked.
     bool close(int month, int year);
     // The documents the last close() found open in the months it was to close (after the closed
     // period up to the new one). Its question names them after its first sentence, a month a

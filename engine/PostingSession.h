@@ -32,9 +32,19 @@ using ReportViewer = std::function<void(const reports::Report&)>;
 
 struct TabPostResult {
     Tab tab;
-    std::size_t documents = 0;
+    std::size_t documents = 0; // posted: a selected row the rule left on the list does not count
     long long lines = 0, records = 0;
     double md = 0, dal = 0;
+};
+
+// What a back button removed: the lines and records of the tab's post, and the tabs posted after
+// it, which are posted again with the documents they took.
+struct TabBackResult {
+    Tab tab;
+    bool wasPosted = false; // false: nothing to remove
+    long long lines = 0, records = 0;
+    double md = 0, dal = 0;
+    std::vector<TabPostResult> postedAgain;
 };
 
 struct CommitResult {
@@ -79,6 +89,10 @@ struct DocumentCheck {
 
 // Per tab, per document as DocumentKeyOf names it.
 using RulesCheck = std::map<Tab, std::map<std::string, DocumentCheck>>;
+
+// The named lock an export and a cancel of posting `cislo` both take, so that neither runs while
+// the other does.
+std::string PostingLockName(int cislo);
 
 // What one export did.
 struct ExportResult {
@@ -127,8 +141,13 @@ public:
     // the tab's question, then runs the rule in one transaction. A database error rolls the
     // tab's lines, records and key-list additions back, and the tab stays postable.
     TabPostResult post(Tab tab);
-    // The back button: removes everything the tab's post wrote and makes the tab postable again.
-    void back(Tab tab);
+    // The back button: removes exactly what the tab's post wrote, whatever journal codes its lines
+    // took from their invoices, and makes the tab postable again. The working tables then hold
+    // what posting the remaining tabs in their order would write: the tabs posted after it are
+    // posted again with the documents they took, so a record one of them reused from this tab is
+    // written as that tab writes it. Nothing is asked. A database error rolls the whole back
+    // out, and the session stands as before it. A tab not posted removes nothing.
+    TabBackResult back(Tab tab);
 
     // "Prověřit": a dry run of the rules over every document the lists of `period` offer, every
     // switched-on tab posted in the order of the tab bar with all its rows, as a session would
@@ -213,7 +232,27 @@ public:
     std::string unmarkPassword() const;
 
 private:
+    // A post as the back button needs it to post the tab again: the rows it took, the session
+    // and the centre cursor as they stood before it, what it wrote and the warnings it showed.
+    struct PostedTab {
+        Tab tab;
+        std::vector<char> selection;
+        SessionState before;
+        StrtopcCursor::Position cursorBefore;
+        TabPostResult result;
+        std::vector<std::string> warnings;
+    };
+
     static std::size_t index(Tab tab) { return static_cast<std::size_t>(tab); }
+    // The tag a tab's rows carry in `id` of the working tables.
+    static int tagOf(Tab tab) { return static_cast<int>(tab) + 1; }
+    PostedTab postedTab(Tab tab, const std::vector<char>& selection) const;
+    // Runs the tab's rule over `selection` inside the caller's transaction and gathers the
+    // warnings its post shows (the dry run shows no progress of its own posts).
+    TabPostResult runRule(Tab tab, const std::vector<char>& selection, std::vector<std::string>& warnings,
+                          bool showProgress = true);
+    // The session and cursor as they stood before `posted` (the settings stay as loaded).
+    void restoreBefore(const SessionState& state, const StrtopcCursor::Position& cursor);
     // The period and centre of a session with its settings and VAT rates; no key list, no list.
     // UsageError for a bad BezStredisko.
     void startPeriod(const Period& period);
@@ -222,9 +261,6 @@ private:
     // The list's rows as the rules walk them, nothing selected; fillList also writes its dBASE copy.
     void loadList(Tab tab, const std::string& sql);
     void fillList(Tab tab, const std::string& sql);
-    // Runs the tab's rule over the list's selection inside the caller's transaction; the warnings
-    // its post shows are added to `warnings`.
-    TabPostResult runRule(Tab tab, std::vector<std::string>& warnings, bool showProgress);
     // The dry run of one tab (DryRun.cpp).
     std::map<std::string, DocumentCheck> checkTab(Tab tab, long& done, long total);
     void countMultiDelivery(const std::string& sql, std::string& target);
@@ -240,6 +276,7 @@ private:
     SessionState m_session;
     std::array<TabList, 11> m_lists;
     std::array<bool, 11> m_posted{};
+    std::vector<PostedTab> m_postOrder; // the posted tabs in the order of their posts
     StrtopcCursor m_strtopc;
     std::map<std::string, std::string> m_dealertopc;
     std::set<std::string> m_uniArticles;

@@ -1,6 +1,7 @@
 // The posting list, the review of a committed posting, its cancel, and the unmark of one document.
 
 #include "core/Errors.h"
+#include "db/NamedLock.h"
 #include "engine/PostingSession.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
@@ -9,9 +10,9 @@
 
 namespace kex {
 
-bool PostingRow::cancelled() const { return DateYYYYMMDD(zruseno) > kCancelledAfter.digits(); }
+bool PostingRow::cancelled() const { return PostingCancelled(zruseno); }
 
-bool PostingRow::cancellable() const { return DateYYYYMMDD(zruseno) <= kCancellableUntil.digits(); }
+bool PostingRow::cancellable() const { return !PostingCancelled(zruseno); }
 
 bool PostingRow::notExported() const { return DateYYYYMMDD(doucta) < kNotExportedBefore.digits(); }
 
@@ -150,6 +151,13 @@ bool PostingSession::cancelReviewed()
         return false;
     }
 
+    // An export of the posting holds this lock until it has stamped it; a cancel meanwhile would
+    // release documents of a batch the accounting system is just taking over.
+    db::NamedLock exportExcluded(c, PostingLockName(m_reviewed->cislo));
+    if (!exportExcluded.held())
+        throw Refused("Zaúčtování " + std::to_string(m_reviewed->cislo)
+                      + " se právě exportuje do účetnictví; zrušit je lze až po skončení exportu.");
+
     const std::string T = TextLiteral(FormatStamp(m_reviewed->datum));
     db::Script script;
     script.add("BEGIN;");
@@ -168,11 +176,10 @@ bool PostingSession::cancelReviewed()
     release("pv9", "datumkexct", true);
     release("smesi", "datumkexct", true);
     release("pokladna", "datumkexct", false);
-    if (local.UctovatDopravu) {
-        script.add("update dopr_kexc set datumkexct = null");
-        script.add(" where datumkexct = " + T);
-        script.add(";");
-    }
+    // Whatever the transport switch says now: the posting's invoices must become postable again.
+    script.add("update dopr_kexc set datumkexct = null");
+    script.add(" where datumkexct = " + T);
+    script.add(";");
     release("krsmesi", "datumkexct", true);
     script.add("update kexinfo");
     script.add(" set zruseno = NOW()");
