@@ -154,122 +154,143 @@ RulesCheck PostingSession::checkRules(const Period& period)
     return out;
 }
 
-// First the whole list at once, as "Vybrat vše" and the post button would take it: when the rules
-// take every row, warn of nothing and leave every document balanced, every document is ok. Only
-// otherwise is the tab posted again document by document (an invoice of several deliveries as a
-// whole, as a click selects it), each in the state the documents before it left, so that every
-// warning, every skip and every difference is told at the document it belongs to.
+// The tab's documents in list order, each as the rows a click selects together: its own rows, and
+// for an invoice of several deliveries the rows of all of them.
+std::vector<std::vector<std::size_t>> PostingSession::checkUnits(Tab tab, const std::vector<std::string>& keys)
+{
+    TabList& l = m_lists[index(tab)];
+    std::vector<std::vector<std::size_t>> units;
+    std::vector<bool> taken(l.size(), false);
+    for (std::size_t first = 0; first < l.size(); ++first) {
+        if (taken[first]) continue;
+        l.selected.assign(l.size(), 0);
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            if (keys[i] != keys[first]) continue;
+            l.selected[i] = 1;
+            rowClicked(tab, i);
+        }
+        std::vector<std::size_t> unit;
+        for (std::size_t i = 0; i < l.size(); ++i)
+            if (l.selected[i] && !taken[i]) {
+                unit.push_back(i);
+                taken[i] = true;
+            }
+        units.push_back(std::move(unit));
+    }
+    l.selected.assign(l.size(), 0);
+    return units;
+}
+
+// The whole list first, as "Vybrat vše" and the post button would take it: when the rules take
+// every row, warn of nothing and leave every document balanced, every document is ok. Otherwise
+// the run is rolled back and each half is posted on its own, the first half first, so that every
+// document is still posted in the state the documents before it left; a half that is clean is
+// kept, the others are halved again, down to the single document, which is judged by what its own
+// post did: every warning, skip and difference is told at the document it belongs to, and the
+// documents the rules take cleanly cost no run of their own.
 std::map<std::string, DocumentCheck> PostingSession::checkTab(Tab tab, long& done, long total)
+{
+    TabList& l = m_lists[index(tab)];
+    std::vector<std::string> keys(l.size());
+    for (std::size_t i = 0; i < l.size(); ++i) keys[i] = DocumentKeyOf(tab, l.rows[i]);
+    const std::vector<std::vector<std::size_t>> units = checkUnits(tab, keys);
+    std::map<std::string, DocumentCheck> out;
+    checkRange(tab, keys, units, 0, units.size(), 0, out, done, total);
+    l.selected.assign(l.size(), 0);
+    return out;
+}
+
+void PostingSession::checkRange(Tab tab, const std::vector<std::string>& keys,
+                                const std::vector<std::vector<std::size_t>>& units, std::size_t begin, std::size_t end,
+                                int depth, std::map<std::string, DocumentCheck>& out, long& done, long total)
 {
     db::Connection& c = m_ws.connection();
     TabList& l = m_lists[index(tab)];
-    const std::size_t rows = l.size();
-    std::map<std::string, DocumentCheck> out;
-    std::vector<std::string> keys(rows);
-    for (std::size_t i = 0; i < rows; ++i) keys[i] = DocumentKeyOf(tab, l.rows[i]);
-
+    std::vector<char> selection(l.size(), 0);
+    long rows = 0;
+    for (std::size_t u = begin; u < end; ++u)
+        for (std::size_t i : units[u]) {
+            selection[i] = 1;
+            ++rows;
+        }
     const SessionState before = m_session;
     const StrtopcCursor::Position cursor = m_strtopc.position();
-    auto restore = [&] {
+    const std::string savepoint = "kex_check_" + std::to_string(depth);
+    const std::string tag = IntLiteral(tagOf(tab));
+    const long long lastLine = c.query("select ifnull(max(id2), 0) as n from kexcdotmp")[0].asInt("n");
+
+    c.execute("SAVEPOINT " + savepoint);
+    std::vector<std::string> warnings;
+    std::string failure;
+    TabPostResult result;
+    try {
+        result = runRule(tab, selection, warnings, false);
+    } catch (const db::DbError& e) {
+        if (!c.isOpen()) throw;
+        failure = e.what();
+    }
+    const TakenRows taken(tab, m_session);
+    auto rollBack = [&] {
+        m_writer.discard();
+        c.execute("ROLLBACK TO SAVEPOINT " + savepoint);
         Settings keep = m_session.settings;
         m_session = before;
         m_session.settings = keep;
         m_strtopc.restore(cursor);
     };
-    const std::string tag = IntLiteral(static_cast<int>(index(tab)) + 1);
 
-    c.execute("SAVEPOINT kex_check_tab");
-    std::vector<std::string> warnings;
-    bool clean = false;
-    try {
-        l.selectAll();
-        runRule(tab, l.selected, warnings, false);
-        const TakenRows taken(tab, m_session);
-        clean = warnings.empty();
-        for (std::size_t i = 0; clean && i < rows; ++i) clean = taken.taken(l.rows[i]);
+    if (end - begin > 1) {
+        bool clean = failure.empty() && warnings.empty();
+        for (std::size_t i = 0; clean && i < l.size(); ++i) clean = !selection[i] || taken.taken(l.rows[i]);
         if (clean)
-            clean = c.query("select count(*) as n from (select denik from kexcdotmp where id = " + tag
+            clean = c.query("select count(*) as n from (select denik from kexcdotmp where id = " + tag + " and id2 > "
+                            + IntLiteral(lastLine)
                             + "\n group by denik, doklad having abs(sum(md) - sum(dal)) >= 0.0005) as unbalanced")[0]
                         .asInt("n")
                     == 0;
-    } catch (const db::DbError&) {
-        // A failure of the rules is told at the document it meets, below.
-        clean = false;
-    }
-    if (clean) {
-        c.execute("RELEASE SAVEPOINT kex_check_tab");
-        for (const auto& key : keys) out[key] = DocumentCheck{};
-        done += static_cast<long>(rows);
+        if (clean) {
+            for (std::size_t u = begin; u < end; ++u)
+                for (std::size_t i : units[u]) out[keys[i]] = DocumentCheck{};
+            done += rows;
+        } else {
+            rollBack();
+            const std::size_t middle = begin + (end - begin) / 2;
+            checkRange(tab, keys, units, begin, middle, depth + 1, out, done, total);
+            checkRange(tab, keys, units, middle, end, depth + 1, out, done, total);
+        }
+        c.execute("RELEASE SAVEPOINT " + savepoint);
         m_ws.prompter().progress("Prověřování", done, total);
-        return out;
+        return;
     }
-    m_writer.discard();
-    c.execute("ROLLBACK TO SAVEPOINT kex_check_tab");
-    restore();
 
-    std::vector<bool> checked(rows, false);
-    for (std::size_t first = 0; first < rows; ++first) {
-        if (checked[first]) continue;
-        // The document's rows, and an invoice of several deliveries with all of them.
-        l.selected.assign(rows, 0);
-        for (std::size_t i = 0; i < rows; ++i) {
-            if (keys[i] != keys[first]) continue;
-            l.selected[i] = 1;
-            rowClicked(tab, i);
+    // One document (or one invoice of several deliveries): judged by what its own post did.
+    if (!failure.empty()) rollBack();
+    c.execute("RELEASE SAVEPOINT " + savepoint);
+    std::map<std::string, bool> takenDocuments;
+    for (std::size_t i : units[begin])
+        takenDocuments[keys[i]] = takenDocuments[keys[i]] || (failure.empty() && taken.taken(l.rows[i]));
+    const bool balanced = std::fabs(result.md - result.dal) < 0.0005;
+    for (const auto& [key, wasTaken] : takenDocuments) {
+        DocumentCheck check;
+        if (!failure.empty()) {
+            check = {CheckOutcome::Refused, "Chyba při účtování: " + failure};
+        } else if (!wasTaken) {
+            check = {CheckOutcome::Refused, warnings.empty()
+                                                ? std::string("Pravidla doklad nezaúčtovala; zůstává v seznamu.")
+                                                : joined(warnings)};
+        } else if (!balanced) {
+            check = {CheckOutcome::Refused,
+                     warnings.empty() ? "Nejsou vyrovnány strany MD - DAL\nMD " + reports::FormatAmount(result.md)
+                                            + ", DAL " + reports::FormatAmount(result.dal) + ", rozdíl "
+                                            + reports::FormatAmount(result.md - result.dal)
+                                      : joined(warnings)};
+        } else if (!warnings.empty()) {
+            check = {CheckOutcome::Warning, joined(warnings)};
         }
-        const SessionState unitBefore = m_session;
-        const StrtopcCursor::Position unitCursor = m_strtopc.position();
-        warnings.clear();
-        std::string failure;
-        double md = 0, dal = 0;
-        c.execute("SAVEPOINT kex_check_document");
-        try {
-            TabPostResult r = runRule(tab, l.selected, warnings, false);
-            md = r.md;
-            dal = r.dal;
-            c.execute("RELEASE SAVEPOINT kex_check_document");
-        } catch (const db::DbError& e) {
-            if (!c.isOpen()) throw;
-            failure = e.what();
-            m_writer.discard();
-            c.execute("ROLLBACK TO SAVEPOINT kex_check_document");
-            Settings keep = m_session.settings;
-            m_session = unitBefore;
-            m_session.settings = keep;
-            m_strtopc.restore(unitCursor);
-        }
-        const TakenRows taken(tab, m_session);
-        std::map<std::string, bool> takenDocuments; // each document of the unit: taken by the rules
-        for (std::size_t i = 0; i < rows; ++i) {
-            if (!l.selected[i]) continue;
-            checked[i] = true;
-            ++done;
-            takenDocuments[keys[i]] = takenDocuments[keys[i]] || (failure.empty() && taken.taken(l.rows[i]));
-        }
-        const bool balanced = std::fabs(md - dal) < 0.0005;
-        for (const auto& [key, wasTaken] : takenDocuments) {
-            DocumentCheck check;
-            if (!failure.empty()) {
-                check = {CheckOutcome::Refused, "Chyba při účtování: " + failure};
-            } else if (!wasTaken) {
-                check = {CheckOutcome::Refused,
-                         warnings.empty() ? std::string("Pravidla doklad nezaúčtovala; zůstává v seznamu.")
-                                          : joined(warnings)};
-            } else if (!balanced) {
-                check = {CheckOutcome::Refused,
-                         warnings.empty() ? "Nejsou vyrovnány strany MD - DAL\nMD " + reports::FormatAmount(md)
-                                                + ", DAL " + reports::FormatAmount(dal) + ", rozdíl "
-                                                + reports::FormatAmount(md - dal)
-                                          : joined(warnings)};
-            } else if (!warnings.empty()) {
-                check = {CheckOutcome::Warning, joined(warnings)};
-            }
-            out[key] = check;
-        }
-        m_ws.prompter().progress("Prověřování", done, total);
+        out[key] = check;
     }
-    l.selected.assign(rows, 0);
-    return out;
+    done += rows;
+    m_ws.prompter().progress("Prověřování", done, total);
 }
 
 } // namespace kex

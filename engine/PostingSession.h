@@ -261,8 +261,13 @@ private:
     // The list's rows as the rules walk them, nothing selected; fillList also writes its dBASE copy.
     void loadList(Tab tab, const std::string& sql);
     void fillList(Tab tab, const std::string& sql);
-    // The dry run of one tab (DryRun.cpp).
+    // The dry run of one tab (DryRun.cpp): its documents as units of rows a click selects
+    // together, and the units [begin, end) posted as one run, halved while the run is not clean.
     std::map<std::string, DocumentCheck> checkTab(Tab tab, long& done, long total);
+    std::vector<std::vector<std::size_t>> checkUnits(Tab tab, const std::vector<std::string>& keys);
+    void checkRange(Tab tab, const std::vector<std::string>& keys, const std::vector<std::vector<std::size_t>>& units,
+                    std::size_t begin, std::size_t end, int depth, std::map<std::string, DocumentCheck>& out,
+                    long& done, long total);
     void countMultiDelivery(const std::string& sql, std::string& target);
     void writeDbf(Tab tab);
     void requireFoundDocumentPosted();
