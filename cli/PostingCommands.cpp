@@ -119,10 +119,36 @@ int ReviewCommand(CommandContext& ctx)
     return 0;
 }
 
+// Whether a session is open and what the working tables hold. A session open on another
+// workstation holds them, so reading them at all means that none is open.
+std::string WorkingTablesState(const WorkingTables& tables)
+{
+    auto numbers = [](const std::vector<int>& postings) {
+        std::string text;
+        for (int n : postings) text += (text.empty() ? "" : ", ") + std::to_string(n);
+        return text;
+    };
+    switch (tables.origin) {
+    case WorkingTables::Origin::Empty:
+        return "No open session; the working tables are empty.";
+    case WorkingTables::Origin::NotCommitted:
+        return "No open session; the working tables hold the lines of a post"
+               + (tables.period.empty() ? std::string() : " of " + tables.period) + " that was not committed.";
+    case WorkingTables::Origin::Committed:
+        return "No open session; the working tables hold the lines of posting " + numbers(tables.postings) + ".";
+    case WorkingTables::Origin::Copy:
+        return std::string("No open session; the working tables hold a copy of the lines of ")
+               + (tables.postings.size() == 1 ? "posting " : "postings ") + numbers(tables.postings)
+               + " (left by a review, a find or an export).";
+    }
+    return {};
+}
+
 int LinesCommand(CommandContext& ctx)
 {
-    auto [lines, records] = ctx.workstation.posting().readWorkingTables();
-    printWorkingTables(ctx, lines, records, nlohmann::json::object());
+    WorkingTables tables = ctx.workstation.posting().readWorkingTables();
+    if (!ctx.json) ctx.out << WorkingTablesState(tables) << "\n\n";
+    printWorkingTables(ctx, tables.lines, tables.records, nlohmann::json::object());
     return 0;
 }
 
