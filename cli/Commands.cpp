@@ -29,7 +29,7 @@ const std::vector<Command>& AllCommands()
          {"password", "json"}, 1, CancelCommand},
         {"unmark", "--kind FA|VC|PV|VP|VV|KA|PO --number X --password P [--yes] [--json]",
          "release one posted document (find, then unmark)", {"kind", "number", "password", "json"}, 0, UnmarkCommand},
-        {"demo-data", "--documents N --seed S --period MM/YYYY [--json]",
+        {"demo-data", "--documents N --seed S --period MM/YYYY [--yes] [--json]",
          "replace the look-up tables and source documents by a generated demo company of N documents (defaults: "
          "200, seed 1, 04/2006)",
          {"documents", "seed", "period", "json"}, 0, DemoDataCommand},

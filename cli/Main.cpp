@@ -30,7 +30,8 @@ void printHelp(std::ostream& out)
            "              ../sqllog, data/ and kex.ini are found relative to it\n"
            "  --json      print the result as JSON\n"
            "  --yes       answer the program's questions with their first button (OK)\n"
-           "  --help      this text; --version  the program version\n\n"
+           "  --help      this text\n"
+           "  --version   the program version\n\n"
            "Commands:\n";
     for (const auto& c : AllCommands()) out << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
     out << "\nExit codes: 0 done, 1 refused by a check or by the user, 2 usage error, 3 database or script failure.\n";
