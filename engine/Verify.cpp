@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Workstation.h"
+#include "values/Values.h"
 
 namespace kex {
 namespace {
@@ -26,12 +27,7 @@ const StampedTable kStamped[] = {
     {"dopr_kexc", "datumkexct", "DP", "faktura"},
 };
 
-std::string money(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
+std::string money(double v) { return FixedText(v, 2); }
 
 } // namespace
 
