@@ -90,7 +90,7 @@ TEST(DemoPost, EveryTabCommittedBalancesAndStampsExactlyThePostedDocumentsThenNo
     const std::string second = dir.readFile("second.txt");
     for (const char* tab : {"VP", "PO", "SM", "KS", "KA"})
         EXPECT_NE(second.find(std::string(tab) + ": nothing left to post"), std::string::npos) << second;
-    EXPECT_NE(second.find("DP: 1 documents, 0 lines, 0 records, MD 0.00, DAL 0.00"), std::string::npos) << second;
+    EXPECT_NE(second.find("DP: 1 document, 0 lines, 0 records, MD 0.00, DAL 0.00"), std::string::npos) << second;
     const std::string unweighed =
         c.query("select faktura from dopr_kexc group by faktura having sum(tun <> 0) = 0")[0].text("faktura");
     EXPECT_NE(second.find("Faktura dopravy " + unweighed + " nemá žádnou objednávku s tonáží"), std::string::npos)
