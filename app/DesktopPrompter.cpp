@@ -1,9 +1,7 @@
 #include "app/DesktopPrompter.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QProgressDialog>
-#include <QStatusBar>
 #include <iostream>
 
 #include "dialogs/QtText.h"
@@ -48,6 +46,7 @@ bool DesktopPrompter::ask(std::string_view text, Icon icon, std::string_view okC
         std::cerr << "kex: " << text << " [" << okCaption << "]\n";
         return true;
     }
+    finishProgress();
     NormalCursor cursor;
     return Dotaz::ask(m_window, qs(text), icon, qs(okCaption), qs(cancelCaption));
 }
@@ -58,29 +57,31 @@ void DesktopPrompter::message(std::string_view text, Icon icon)
         std::cerr << "kex: " << text << '\n';
         return;
     }
+    finishProgress();
     NormalCursor cursor;
     Dotaz::ask(m_window, qs(text), icon, QStringLiteral("OK"), QString());
 }
 
 void DesktopPrompter::notice(std::string_view text)
 {
-    auto* window = qobject_cast<QMainWindow*>(m_window.data());
-    if (m_unattended || !window) {
-        std::cerr << "kex: " << text << '\n';
-        if (!window) return;
-    }
-    window->statusBar()->showMessage(qs(text));
+    if (m_unattended || !m_noticeSink) std::cerr << "kex: " << text << '\n';
+    if (m_noticeSink) m_noticeSink(qs(text));
 }
 
 std::optional<std::string> DesktopPrompter::password(std::string_view caption, std::string_view prompt)
 {
     if (m_unattended) return m_password;
+    finishProgress();
     NormalCursor cursor;
     auto typed = PasswordDialog::ask(m_window, qs(caption), qs(prompt));
     if (!typed) return std::nullopt;
     return us(*typed);
 }
 
+// A question or message asked while work shows its progress closes the progress box first. The
+// box is window-modal and appears on a timer: left alive, it would come up over the question
+// during the question's own event loop and block it, and the work, waiting for the answer, would
+// never move it on. Work that goes on after the answer opens a new box (after the same delay).
 void DesktopPrompter::finishProgress() { m_progress.reset(); }
 
 void DesktopPrompter::progress(std::string_view what, long done, long total)
@@ -96,7 +97,7 @@ void DesktopPrompter::progress(std::string_view what, long done, long total)
         m_progress->setObjectName(QStringLiteral("progress"));
         m_progress->setWindowTitle(QStringLiteral("Tervan05"));
         m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setMinimumDuration(400);
+        m_progress->setMinimumDuration(m_progressDelay);
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
     }

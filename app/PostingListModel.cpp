@@ -33,25 +33,52 @@ void PostingListModel::setRows(std::vector<PostingRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    arrange();
     endResetModel();
+}
+
+void PostingListModel::setQuickFilter(const QString& text)
+{
+    if (text == m_filter) return;
+    beginResetModel();
+    m_filter = text;
+    arrange();
+    endResetModel();
+}
+
+void PostingListModel::arrange()
+{
+    m_shown.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        bool shown = m_filter.isEmpty();
+        for (int c = 0; !shown && c < ColumnCount; ++c) shown = cellText(m_rows[i], c).contains(m_filter, Qt::CaseInsensitive);
+        if (shown) m_shown.push_back(static_cast<int>(i));
+    }
+}
+
+QString PostingListModel::cancelledMeaning() { return QStringLiteral("světle červená: zaúčtování je zrušené"); }
+
+QString PostingListModel::notExportedMeaning()
+{
+    return QStringLiteral("červená: zaúčtování dosud nebylo exportováno do účetnictví");
 }
 
 const PostingRow* PostingListModel::rowAt(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size())) return nullptr;
-    return &m_rows[static_cast<std::size_t>(row)];
+    if (row < 0 || row >= static_cast<int>(m_shown.size())) return nullptr;
+    return &m_rows[static_cast<std::size_t>(m_shown[static_cast<std::size_t>(row)])];
 }
 
 int PostingListModel::rowOfNumber(int cislo) const
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].cislo == cislo) return static_cast<int>(i);
+    for (std::size_t i = 0; i < m_shown.size(); ++i)
+        if (m_rows[static_cast<std::size_t>(m_shown[i])].cislo == cislo) return static_cast<int>(i);
     return -1;
 }
 
 int PostingListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
 }
 
 int PostingListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
@@ -65,18 +92,11 @@ QVariant PostingListModel::data(const QModelIndex& index, int role) const
     const int c = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        switch (c) {
-        case Datum: return QString::fromStdString(DisplayDateTime(r->datum));
-        case Obdobi: return qs(r->obdobi);
-        case Stredisko: return qs(r->stredisko);
-        case Cislo: return r->cislo;
-        case Md: return amount(r->md);
-        case Dal: return amount(r->dal);
-        case Vl: return amount(r->vl);
-        case Fa: return amount(r->fa);
-        case Doucta: return qs(r->douctaX).trimmed();
-        case Zruseno: return qs(r->zrusenoX).trimmed();
-        }
+        if (c == Cislo) return r->cislo;
+        return cellText(*r, c);
+    case Qt::ToolTipRole:
+        if (r->cancelled()) return cancelledMeaning();
+        if (r->notExported()) return notExportedMeaning();
         return {};
     case Qt::TextAlignmentRole:
         if (c == Doucta || c == Zruseno) return int(Qt::AlignCenter);
@@ -91,11 +111,28 @@ QVariant PostingListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QString PostingListModel::cellText(const PostingRow& r, int column) const
+{
+    switch (column) {
+    case Datum: return QString::fromStdString(DisplayDateTime(r.datum));
+    case Obdobi: return qs(r.obdobi);
+    case Stredisko: return qs(r.stredisko);
+    case Cislo: return QString::number(r.cislo);
+    case Md: return amount(r.md);
+    case Dal: return amount(r.dal);
+    case Vl: return amount(r.vl);
+    case Fa: return amount(r.fa);
+    case Doucta: return qs(r.douctaX).trimmed();
+    case Zruseno: return qs(r.zrusenoX).trimmed();
+    }
+    return {};
+}
+
 QVariant PostingListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
     if (role == Qt::DisplayRole) return m_titles.value(section, QString::fromUtf8(kColumns[section].title));
-    if (role == FieldRole) return qs(PostingListFields()[static_cast<std::size_t>(section)]);
+    if (role == FieldRole || role == Qt::ToolTipRole) return qs(PostingListFields()[static_cast<std::size_t>(section)]);
     return {};
 }
 

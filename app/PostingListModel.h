@@ -15,9 +15,13 @@ public:
     explicit PostingListModel(QObject* parent = nullptr);
 
     void setRows(std::vector<PostingRow> rows);
+    // The posting shown in grid row `row` (the quick filter may hide some).
     const PostingRow* rowAt(int row) const;
-    // The row of the posting with this number, or -1.
+    // The grid row of the posting with this number, or -1.
     int rowOfNumber(int cislo) const;
+    // Shows only the postings with a cell whose text contains `text` (any letter case).
+    void setQuickFilter(const QString& text);
+    const QString& quickFilter() const { return m_filter; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,8 +32,17 @@ public:
     // The width of a column in the design layout; 0 means the grid's default.
     static int designWidth(int column);
 
+    // What each colour of a row means, for the tool tips and the legend.
+    static QString cancelledMeaning();
+    static QString notExportedMeaning();
+
 private:
+    QString cellText(const PostingRow& r, int column) const;
+    void arrange();
+
     std::vector<PostingRow> m_rows;
+    std::vector<int> m_shown; // grid row → m_rows
+    QString m_filter;
     QHash<int, QString> m_titles; // titles restored from a layout file
 };
 

@@ -2,7 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QScreen>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <filesystem>
@@ -44,6 +49,44 @@ void settle()
         QApplication::processEvents();
     }
 }
+
+// Answers the questions of a post with their first button, as the accountant would, and takes a
+// picture of the screen while the warning of the post is up: the warning over the window, and no
+// progress box over the warning.
+class WarningShooter : public QObject {
+public:
+    WarningShooter(QWidget& window, QString file) : m_window(window), m_file(std::move(file))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WarningShooter() override { qApp->removeEventFilter(this); }
+    bool saved = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dotaz = qobject_cast<Dotaz*>(watched);
+        if (dotaz && event->type() == QEvent::Show) {
+            QPointer<Dotaz> shown(dotaz);
+            QTimer::singleShot(300, this, [this, shown] {
+                if (!shown) return;
+                if (shown->icon() == Icon::Warning && !saved) {
+                    settle();
+                    QScreen* screen = m_window.screen();
+                    const QRect area = m_window.frameGeometry();
+                    saved = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(m_file);
+                    if (saved) std::cout << us(m_file) << '\n';
+                }
+                shown->accept();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_window;
+    QString m_file;
+};
 
 } // namespace
 
@@ -106,9 +149,41 @@ bool ScreenshotDriver::run()
             m_window.tabs()->setCurrentIndex(m_window.tabIndex(Tab::PV));
             ok = save(m_window, step) && ok;
         } else if (step == QLatin1String("posted")) {
+            // With "warning" the post runs as for the accountant: its questions and the warning
+            // in dialogs, its progress box at once.
+            std::unique_ptr<WarningShooter> shooter;
+            if (m_steps.contains(QLatin1String("warning"))) {
+                m_prompter.setUnattended(false);
+                m_prompter.setProgressDelay(0);
+                shooter = std::make_unique<WarningShooter>(m_window, QDir(m_directory).filePath(QStringLiteral("warning.png")));
+            }
             m_window.postTab(Tab::PV);
+            if (shooter) {
+                if (!shooter->saved) std::cerr << "kex: the post of PV showed no warning to take a picture of\n";
+                ok = shooter->saved && ok;
+                shooter.reset();
+                m_prompter.setUnattended(true, m_window.posting().cancelPassword());
+                m_prompter.setProgressDelay(400);
+            }
             m_window.tabs()->setCurrentWidget(m_window.linesGrid()->parentWidget());
             ok = save(m_window, step) && ok;
+        } else if (step == QLatin1String("warning")) {
+            // Taken during "posted".
+        } else if (step == QLatin1String("preview")) {
+            // The print preview of the posting reviewed ("Opis"), as it opens: maximised, page width.
+            if (m_window.posting().areaState() != AreaState::Review) m_window.reviewPosting(0);
+            bool shot = false;
+            m_window.openPreview = [&](QPrintPreviewDialog& dialog) {
+                dialog.show();
+                QEventLoop wait;
+                QTimer::singleShot(500, &wait, &QEventLoop::quit);
+                wait.exec();
+                shot = save(dialog, QStringLiteral("preview"));
+                dialog.close();
+            };
+            m_window.printOut(reports::Printout::Opis);
+            m_window.openPreview = nullptr;
+            ok = shot && ok;
         } else if (step == QLatin1String("review")) {
             if (m_window.posting().areaState() == AreaState::SessionOpen) m_window.ZauctovatClick();
             if (m_window.postingListModel()->rowCount() == 0) {

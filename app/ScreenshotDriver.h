@@ -13,8 +13,10 @@ class TForm1;
 class ScreenshotDriver : public QObject {
     Q_OBJECT
 public:
-    // `steps` out of: start, period, idle, session, posted, review, find, found, about (in this
-    // order of use), and the settings dialogs (see saveSettingsDialog).
+    // `steps` out of: start, period, idle, session, posted (the "Účto" lines with their totals and
+    // the status bar), warning (the warning of the PV post over the window, taken during posted),
+    // review, preview (the print preview of the review's "Opis"), find, found, about (in this order
+    // of use), and the settings dialogs (see saveSettingsDialog).
     ScreenshotDriver(TForm1& window, DesktopPrompter& prompter, QString directory, QStringList steps, QString period);
 
     // Runs every step, saves <step>.png into the directory, closes the window. False when a step

@@ -15,14 +15,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/ColumnLayout.h"
 #include "app/DesktopPrompter.h"
+#include "app/ElidedTipDelegate.h"
 #include "app/FormState.h"
+#include "app/QuickFilterBar.h"
+#include "app/TotalsBar.h"
 #include "app/PartnerPanel.h"
 #include "app/PostingListModel.h"
 #include "dialogs/QtText.h"
@@ -86,7 +91,11 @@ TForm1::TForm1(Workstation& workstation, DesktopPrompter& prompter, int startPic
     QApplication::processEvents();
 
     buildWindow();
-    run([this] { m_ws.start(); });
+    // A server that cannot be reached is told once, when the window shows (FormShow); the window
+    // then serves what needs no database, and nothing tries the server again.
+    const bool started = run([this] { m_ws.start(); });
+    m_offline = !m_ws.connection().isOpen();
+    m_tellConnection = started && m_offline;
     loadLayout(m_list, "kexhla.slo");
     m_partners->setOpenWidth(320);
     m_storedLabel->setText(m_formState->value(kFormSection + QStringLiteral("Label")).toString());
@@ -129,11 +138,18 @@ void TForm1::buildWindow()
     m_list->verticalHeader()->setVisible(false);
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     m_list->horizontalHeader()->setSectionsMovable(true);
+    m_list->horizontalHeader()->setSectionsClickable(true);
     m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->setItemDelegate(new ElidedTipDelegate(m_list));
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm1::sortPostingList);
     const QFontMetrics metrics(font());
     const int stampWidth = metrics.horizontalAdvance(QStringLiteral("28.12.2006 23:59:59")) + 16;
+    // The amount columns keep their design width where it holds a realistic amount; with a wider
+    // font they widen, so that a billion with its cents is not cut.
+    const int amountWidth = metrics.horizontalAdvance(QStringLiteral("-1 434 732 390,12")) + 12;
     for (int c = 0; c < m_listModel->columnCount(); ++c) {
         int width = PostingListModel::designWidth(c);
+        if (c >= 4 && c <= 7) width = std::max(width, amountWidth);
         if (width == 0) {
             const int title = metrics.horizontalAdvance(m_listModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 20;
             width = c == 0 || c >= 8 ? std::max(stampWidth, title) : std::max(70, title);
@@ -150,9 +166,10 @@ void TForm1::buildWindow()
                           reports::Printout::PeriodStredUcet})
         opis->addAction(QString::fromUtf8(reports::PrintoutInfoOf(printout).caption), this,
                         [this, printout] { printPeriod(printout); });
+    // Items without an action show greyed, so that nothing looks broken; the quick filter is Ctrl+F.
     for (const char* item : {"FILTR - vybrat podle filtru", "FILTR - přidat =", "FILTR - zobrazit filtr",
                              "FILTR - smazat celý filtr", "FILTR - smazat poslední"})
-        m_listMenu->addAction(QString::fromUtf8(item)); // no action
+        m_listMenu->addAction(QString::fromUtf8(item))->setEnabled(false);
     connect(m_list, &QTableView::customContextMenuRequested, this,
             [this](const QPoint& at) { m_listMenu->exec(m_list->viewport()->mapToGlobal(at)); });
 
@@ -163,6 +180,7 @@ void TForm1::buildWindow()
     auto* caption = new QLabel(QStringLiteral("Seznam zaúčtování"));
     caption->setObjectName(QStringLiteral("listCaption"));
     caption->setContentsMargins(4, 2, 4, 0);
+    caption->setToolTip(PostingListModel::notExportedMeaning() + QLatin1Char('\n') + PostingListModel::cancelledMeaning());
     upperLayout->addWidget(caption);
     upperLayout->addWidget(m_list, 1);
 
@@ -188,56 +206,87 @@ void TForm1::buildWindow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(middle, 1);
+    m_filterBar = new QuickFilterBar;
+    connect(m_filterBar, &QuickFilterBar::filterChanged, this, [this](const QString& text) {
+        if (m_filterTarget == m_list) m_listModel->setQuickFilter(text);
+        else if (auto* grid = qobject_cast<TabGrid*>(m_filterTarget)) grid->setQuickFilter(text);
+    });
+    layout->addWidget(m_filterBar);
     layout->addWidget(buildControlPanel());
     setCentralWidget(central);
+
+    // The status bar: what the window is connected to and works on, the result of the last
+    // command, and the warnings of logs that cannot be written.
+    m_statusWarning = new QLabel;
+    m_statusWarning->setObjectName(QStringLiteral("statusWarning"));
+    QPalette warning = m_statusWarning->palette();
+    warning.setColor(QPalette::WindowText, QColor(170, 0, 0));
+    m_statusWarning->setPalette(warning);
+    m_statusWarning->hide();
+    m_statusFacts = new QLabel;
+    m_statusFacts->setObjectName(QStringLiteral("statusFacts"));
+    statusBar()->addPermanentWidget(m_statusWarning);
+    statusBar()->addPermanentWidget(m_statusFacts);
+    m_prompter.setNoticeSink([this](const QString& text) {
+        m_statusWarning->setText(text);
+        m_statusWarning->setToolTip(text);
+        m_statusWarning->show();
+    });
+
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this, &TForm1::UdelejSQL);
+    auto* filter = new QShortcut(QKeySequence::Find, this);
+    connect(filter, &QShortcut::activated, this, &TForm1::QuickFilterClick);
 }
 
 void TForm1::buildMenus()
 {
+    // Captions with their Alt letters ("&"); an item without an action shows greyed.
     QMenuBar* bar = menuBar();
     auto item = [this](QMenu* menu, const char* caption, void (TForm1::*slot)()) {
         QAction* a = menu->addAction(QString::fromUtf8(caption));
         if (slot) connect(a, &QAction::triggered, this, slot);
+        else a->setEnabled(false);
         return a;
     };
 
-    m_mainMenu = bar->addMenu(QStringLiteral("Hlavní nabídka"));
+    m_mainMenu = bar->addMenu(QStringLiteral("&Hlavní nabídka"));
     m_mainMenu->setObjectName(QStringLiteral("HlavniNabidka"));
     connect(m_mainMenu, &QMenu::aboutToShow, this, &TForm1::Hlavnnabdka1Click);
-    item(m_mainMenu, "Zaúčtování dokladů", &TForm1::Novdoklad1Click);
-    item(m_mainMenu, "Prohlížení zaúčtování", &TForm1::Prohlizeni1Click);
-    item(m_mainMenu, "Najít doklad", &TForm1::Najtdoklad1Click);
-    m_exportAction = item(m_mainMenu, "Export do účetnictví", &TForm1::Sestavy1Click);
-    item(m_mainMenu, "čistí VU, PV, VN, KA, VP, PO, DP", &TForm1::Cisti1Click);
-    item(m_mainMenu, "Kontrola", &TForm1::Kontrola1Click);
+    item(m_mainMenu, "&Zaúčtování dokladů", &TForm1::Novdoklad1Click);
+    item(m_mainMenu, "&Prohlížení zaúčtování", &TForm1::Prohlizeni1Click);
+    item(m_mainMenu, "&Najít doklad", &TForm1::Najtdoklad1Click);
+    m_exportAction = item(m_mainMenu, "&Export do účetnictví", &TForm1::Sestavy1Click);
+    item(m_mainMenu, "či&stí VU, PV, VN, KA, VP, PO, DP", &TForm1::Cisti1Click);
+    item(m_mainMenu, "&Kontrola", &TForm1::Kontrola1Click);
     m_mainMenu->addSeparator();
-    item(m_mainMenu, "Konec", &TForm1::Konec1Click);
+    item(m_mainMenu, "Kone&c", &TForm1::Konec1Click);
 
-    m_userMenu = bar->addMenu(QStringLiteral("Uživatel"));
+    m_userMenu = bar->addMenu(QStringLiteral("&Uživatel"));
     m_userMenu->setObjectName(QStringLiteral("Uzivatel"));
-    item(m_userMenu, "Střediska", &TForm1::Stedisko1Click);
-    item(m_userMenu, "Implicitní účty", &TForm1::Implicitnty1Click);
-    item(m_userMenu, "Výkony", &TForm1::Vykony1Click);
-    item(m_userMenu, "Kontrola kreditu", &TForm1::Kontrolakreditu1Click);
-    item(m_userMenu, "Tervan - definice", &TForm1::Tervandefinice1Click);
-    item(m_userMenu, "Uzavření ÚO (měsíce)", &TForm1::Uzavenmsce1Click);
+    item(m_userMenu, "&Střediska", &TForm1::Stedisko1Click);
+    item(m_userMenu, "&Implicitní účty", &TForm1::Implicitnty1Click);
+    item(m_userMenu, "&Výkony", &TForm1::Vykony1Click);
+    item(m_userMenu, "Kontrola &kreditu", &TForm1::Kontrolakreditu1Click);
+    item(m_userMenu, "&Tervan - definice", &TForm1::Tervandefinice1Click);
+    item(m_userMenu, "&Uzavření ÚO (měsíce)", &TForm1::Uzavenmsce1Click);
 
-    QMenu* service = bar->addMenu(QStringLiteral("Servis"));
+    QMenu* service = bar->addMenu(QStringLiteral("&Servis"));
     service->setObjectName(QStringLiteral("Servis"));
     item(service, "Střediska", nullptr); // no action
-    item(service, "Nastavení programu", &TForm1::Nastavenprogramu1Click);
-    item(service, "Smazat nastavení seznamů", &TForm1::Smazatnastaveni1Click);
-    item(service, "Kontrola nové verze", &TForm1::Aktualizaceprogramu1Click);
+    item(service, "&Nastavení programu", &TForm1::Nastavenprogramu1Click);
+    item(service, "&Smazat nastavení seznamů", &TForm1::Smazatnastaveni1Click);
+    item(service, "&Kontrola nové verze", &TForm1::Aktualizaceprogramu1Click);
 
-    QMenu* help = bar->addMenu(QStringLiteral("Pomoc"));
+    QMenu* help = bar->addMenu(QStringLiteral("&Pomoc"));
     help->setObjectName(QStringLiteral("Pomoc"));
     item(help, "Místní nápověda", nullptr); // no action
     item(help, "Popis programu", nullptr);  // no action
-    item(help, "O programu", &TForm1::Oprogramu1Click);
+    item(help, "&O programu", &TForm1::Oprogramu1Click);
 
-    QMenu* end = bar->addMenu(QStringLiteral("Konec"));
+    QMenu* end = bar->addMenu(QStringLiteral("&Konec"));
     end->setObjectName(QStringLiteral("KonecMenu"));
-    item(end, "Opravdu", &TForm1::Opravdu1Click);
+    item(end, "&Opravdu", &TForm1::Opravdu1Click);
 }
 
 QWidget* TForm1::buildControlPanel()
@@ -359,9 +408,11 @@ void TForm1::FormShow()
 {
     if (m_shown) return;
     m_shown = true;
-    run([this] { m_closedPeriod->setText(qs(m_ws.closedPeriod())); });
     ListOrder = "order by datum DESC";
-    UdelejSQL();
+    if (!m_offline) {
+        run([this] { m_closedPeriod->setText(qs(m_ws.closedPeriod())); });
+        UdelejSQL();
+    }
     // The start picture stays its time, counted from the window's creation; the window goes on
     // handling its events meanwhile.
     while (m_startElapsed.elapsed() < m_startPictureMs) {
@@ -371,11 +422,17 @@ void TForm1::FormShow()
     }
     if (m_startDialog) m_startDialog->Close();
     applyState();
+    if (m_tellConnection) {
+        // Once, after the start picture (which stays on top) has gone.
+        m_tellConnection = false;
+        m_skipActivation = true;
+        m_prompter.message(m_ws.connectionProblem(), Icon::Stop);
+    }
 }
 
 bool TForm1::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && m_shown && !m_programEnded) {
+    if (e->type() == QEvent::WindowActivate && m_shown && !m_programEnded && !m_offline) {
         PeriodLabelText = us(m_storedLabel->text());
         if (m_skipActivation) {
             // Coming back from the dialog of a failure: asking again would show it again.
@@ -391,7 +448,7 @@ bool TForm1::event(QEvent* e)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!m_programEnded) run([this] { posting().cleanUpMarkers(); });
+    if (!m_programEnded && !m_offline) run([this] { posting().cleanUpMarkers(); });
     // The posting list's layout is kept on every way out.
     saveLayout(m_list, "kexhla.slo");
     event->accept();

@@ -37,7 +37,9 @@ namespace kex::ui {
 class DesktopPrompter;
 class PartnerPanel;
 class PostingListModel;
+class QuickFilterBar;
 class TabGrid;
+class TotalsBar;
 class TFobdobi;
 class TStartDialogQor;
 
@@ -60,6 +62,8 @@ public:
     void FormShow();
     // A script failed and the program must end: true from then on.
     bool programEnded() const { return m_programEnded; }
+    // The server could not be reached at start: the window serves only what needs no database.
+    bool offline() const { return m_offline; }
 
     // What the handlers do once their input is gathered; also used by the screenshot run.
     void openSession(const Period& period);
@@ -84,6 +88,11 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     int tabIndex(Tab tab) const;
     QWidget* postingArea() const { return m_area; }
+    TotalsBar* linesTotals() const { return m_linesTotals; }
+    TotalsBar* recordsTotals() const { return m_recordsTotals; }
+    QuickFilterBar* quickFilterBar() const { return m_filterBar; }
+    // The status bar's fixed part: server, database, workstation, what the posting area shows.
+    QString statusFacts() const;
     QSplitter* splitter() const { return m_splitter; }
     QMenu* mainMenu() const { return m_mainMenu; }
     QMenu* userMenu() const { return m_userMenu; }
@@ -118,6 +127,10 @@ public slots:
     // The posting list and its context menu.
     void UdelejSQL();
     void Setridit1Click();
+    // A click on a column header of the posting list (again: the other way round).
+    void sortPostingList(int column);
+    // Ctrl+F: the quick filter over the grid in view.
+    void QuickFilterClick();
     void DBGrid1DblClick(const QModelIndex& index);
     // The control panel.
     void AktualizovatClick();
@@ -150,8 +163,11 @@ private:
     QWidget* buildControlPanel();
     QWidget* buildPostingArea();
     QWidget* buildTabPage(Tab tab);
-    QWidget* buildPrintPage(QWidget* grid, std::initializer_list<reports::Printout> printouts);
+    QWidget* buildPrintPage(QWidget* grid, std::initializer_list<reports::Printout> printouts, QWidget* footer);
     void showPreview(const reports::Report& report);
+    // "Uložit jako PDF" of the preview: the suggested file in the program directory.
+    QString suggestedPdf(const char* templateName, const std::string& obdobi) const;
+    QString m_pdfName; // the suggestion for the preview open now
     void applyPrintState();
     // Runs one command: wait cursor, and the engine's failures shown as the window shows them.
     bool run(const std::function<void()>& work);
@@ -164,6 +180,9 @@ private:
     void saveLayout(const QTableView* grid, const char* file);
     void saveOpenLayouts();
     void afterReturnToIdle();
+    void updateStatus();
+    void showTabCounts(bool counts);
+    void closeQuickFilter();
     std::filesystem::path programFile(const char* name) const;
 
     Workstation& m_ws;
@@ -177,6 +196,10 @@ private:
     int m_busy = 0;
     bool m_refreshPending = false;
     bool m_skipActivation = false;
+    bool m_offline = false;
+    bool m_tellConnection = false; // the start met no server and has not said so yet
+    QString m_listSortField;
+    bool m_listSortDescending = false;
 
     QMenu* m_mainMenu = nullptr;
     QMenu* m_userMenu = nullptr;
@@ -194,6 +217,13 @@ private:
     QLabel* m_periodLabel = nullptr;
     QLabel* m_centreLabel = nullptr;
     QLabel* m_jenLabel = nullptr;
+    QLabel* m_heading = nullptr; // what a review or a found document shows
+    QLabel* m_statusFacts = nullptr;
+    QLabel* m_statusWarning = nullptr;
+    TotalsBar* m_linesTotals = nullptr;
+    TotalsBar* m_recordsTotals = nullptr;
+    QuickFilterBar* m_filterBar = nullptr;
+    QTableView* m_filterTarget = nullptr;
     QPushButton* m_zauctovat = nullptr;
     QPushButton* m_zrusit = nullptr;
     QPushButton* m_zpet = nullptr;

@@ -7,7 +7,10 @@
 #include "app/DesktopPrompter.h"
 #include "app/PostingListModel.h"
 #include "dialogs/QtText.h"
+#include "app/QuickFilterBar.h"
+#include "app/ResultModel.h"
 #include "app/TForm1.h"
+#include "app/TabGrid.h"
 #include "engine/PostingListOrder.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
@@ -66,6 +69,7 @@ void TForm1::Smazatnastaveni1Click()
 
 void TForm1::UdelejSQL()
 {
+    if (m_offline) return;
     if (m_programEnded || m_busy > 0) {
         m_refreshPending = true;
         return;
@@ -84,7 +88,48 @@ void TForm1::Setridit1Click()
     const int column = std::max(0, m_list->currentIndex().column());
     const QString field = m_listModel->headerData(column, Qt::Horizontal, FieldRole).toString();
     run([&] { ListOrder = PostingListOrder(us(field)); });
+    m_listSortField = field;
+    m_listSortDescending = false;
+    m_list->horizontalHeader()->setSortIndicatorShown(true);
+    m_list->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
     UdelejSQL();
+}
+
+void TForm1::sortPostingList(int column)
+{
+    // As "Setřídit podle sloupce", by the clicked column; a second click turns the order round.
+    const QString field = m_listModel->headerData(column, Qt::Horizontal, FieldRole).toString();
+    const bool descending = field == m_listSortField && !m_listSortDescending;
+    if (!run([&] { ListOrder = PostingListOrder(us(field), descending); })) return;
+    m_listSortField = field;
+    m_listSortDescending = descending;
+    m_list->horizontalHeader()->setSortIndicatorShown(true);
+    m_list->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    UdelejSQL();
+}
+
+void TForm1::QuickFilterClick()
+{
+    // The grid the accountant works in: the one with the focus, else the tab shown, else the list.
+    QTableView* target = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && !target; w = w->parentWidget())
+        if (w == m_list || qobject_cast<TabGrid*>(w)) target = static_cast<QTableView*>(w);
+    if (!target && m_area->isVisible() && m_tabs->currentWidget())
+        target = m_tabs->currentWidget()->findChild<TabGrid*>();
+    if (!target || !target->isVisible()) target = m_list;
+    if (target != m_filterTarget) closeQuickFilter();
+    m_filterTarget = target;
+    const QString what = target == m_list ? QStringLiteral("Seznam zaúčtování") : m_tabs->tabText(m_tabs->currentIndex()).trimmed();
+    const QString text = target == m_list ? m_listModel->quickFilter() : static_cast<TabGrid*>(target)->resultModel()->quickFilter();
+    m_filterBar->open(what, text);
+}
+
+void TForm1::closeQuickFilter()
+{
+    m_filterBar->closeBar();
+    if (m_filterTarget == m_list) m_listModel->setQuickFilter({});
+    else if (auto* grid = qobject_cast<TabGrid*>(m_filterTarget)) grid->setQuickFilter({});
+    m_filterTarget = nullptr;
 }
 
 void TForm1::AktualizovatClick()

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -13,8 +14,12 @@
 #include "app/DesktopPrompter.h"
 #include "app/PostingListModel.h"
 #include "dialogs/QtText.h"
+#include "app/GridFormat.h"
+#include "app/ResultModel.h"
 #include "app/TForm1.h"
 #include "app/TabGrid.h"
+#include "app/TotalsBar.h"
+#include "engine/Workstation.h"
 #include "values/Values.h"
 
 namespace kex::ui {
@@ -39,6 +44,9 @@ QWidget* TForm1::buildPostingArea()
     QFont big = m_periodLabel->font();
     big.setPointSize(big.pointSize() + 3);
     m_periodLabel->setFont(big);
+    m_heading = new QLabel;
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_centreLabel = new QLabel;
     m_centreLabel->setObjectName(QStringLiteral("centreLabel"));
     m_centreLabel->setFont(big);
@@ -68,6 +76,7 @@ QWidget* TForm1::buildPostingArea()
     head->addWidget(m_periodLabel);
     head->addWidget(m_centreLabel);
     head->addWidget(m_jenLabel);
+    head->addWidget(m_heading);
     head->addStretch(1);
     for (QPushButton* b : {m_zauctovat, m_zrusit, m_zpet, m_odznacit}) {
         b->setMinimumWidth(90);
@@ -83,11 +92,14 @@ QWidget* TForm1::buildPostingArea()
     m_recordsGrid = new TabGrid;
     m_recordsGrid->setObjectName(QStringLiteral("gridSaldo"));
     using reports::Printout;
-    m_tabs->addTab(buildPrintPage(m_linesGrid, {Printout::Opis, Printout::Opis2, Printout::O2DenikStr,
-                                                Printout::O2StrDenik, Printout::StredUcet, Printout::UcetStred,
-                                                Printout::Ucet}),
+    m_linesTotals = new TotalsBar(TotalsBar::Kind::Lines);
+    m_recordsTotals = new TotalsBar(TotalsBar::Kind::Records);
+    m_tabs->addTab(buildPrintPage(m_linesGrid,
+                                  {Printout::Opis, Printout::Opis2, Printout::O2DenikStr, Printout::O2StrDenik,
+                                   Printout::StredUcet, Printout::UcetStred, Printout::Ucet},
+                                  m_linesTotals),
                    QStringLiteral("  Účto  "));
-    m_tabs->addTab(buildPrintPage(m_recordsGrid, {Printout::SaldoOpis, Printout::SaldoOpis2}),
+    m_tabs->addTab(buildPrintPage(m_recordsGrid, {Printout::SaldoOpis, Printout::SaldoOpis2}, m_recordsTotals),
                    QStringLiteral("  Saldo  "));
 
     auto* layout = new QVBoxLayout(m_area);
@@ -112,6 +124,11 @@ QWidget* TForm1::buildTabPage(Tab tab)
     p.back->setObjectName(objectNameOf("back", tab));
     p.all = new QPushButton(QStringLiteral("Vybrat vše"), p.page);
     p.all->setObjectName(objectNameOf("all", tab));
+    auto* chosen = new QLabel(p.page);
+    chosen->setObjectName(objectNameOf("chosen", tab));
+    connect(p.grid, &TabGrid::selectionCounted, chosen, [chosen](int selected, int rows) {
+        chosen->setText(QStringLiteral("vybráno %1 z %2").arg(selected).arg(rows));
+    });
     connect(p.post, &QPushButton::clicked, this, [this, tab] { postTab(tab); });
     connect(p.back, &QPushButton::clicked, this, [this, tab] { backTab(tab); });
     connect(p.all, &QPushButton::clicked, this, [this, tab] { selectAllTab(tab); });
@@ -119,7 +136,7 @@ QWidget* TForm1::buildTabPage(Tab tab)
         // An invoice over several deliveries (services) is selected or left as a whole.
         connect(p.grid, &QTableView::clicked, this, [this, tab](const QModelIndex& index) {
             if (!index.isValid() || posting().areaState() != AreaState::SessionOpen) return;
-            posting().rowClicked(tab, static_cast<std::size_t>(index.row()));
+            posting().rowClicked(tab, static_cast<std::size_t>(m_pages[at(tab)].grid->listRow(index.row())));
             m_pages[at(tab)].grid->selectionFromList();
         });
     }
@@ -130,6 +147,8 @@ QWidget* TForm1::buildTabPage(Tab tab)
         b->setMinimumWidth(110);
         buttons->addWidget(b);
     }
+    buttons->addSpacing(12);
+    buttons->addWidget(chosen);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(p.page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -148,8 +167,9 @@ void TForm1::applyState()
     const AreaState state = posting().areaState();
     const bool idle = state == AreaState::Idle;
     const bool session = state == AreaState::SessionOpen;
-    m_mainMenu->menuAction()->setEnabled(idle);
-    m_userMenu->menuAction()->setEnabled(idle);
+    // Without a database only what needs none stays: "Servis", "Pomoc", "Konec".
+    m_mainMenu->menuAction()->setEnabled(idle && !m_offline);
+    m_userMenu->menuAction()->setEnabled(idle && !m_offline);
 
     m_zauctovat->setEnabled(session);
     const auto& reviewed = posting().reviewed();
@@ -177,18 +197,67 @@ void TForm1::applyState()
         m_area->show();
         m_splitter->setSizes({kSessionSplitter, total - kSessionSplitter});
     }
+    updateStatus();
+}
+
+QString TForm1::statusFacts() const
+{
+    const LogonSettings& logon = m_ws.logon();
+    QString facts = m_offline ? QStringLiteral("bez spojení s databází (server %1, port %2)").arg(qs(logon.ip), qs(logon.sqlPort))
+                              : QStringLiteral("server %1:%2 · databáze %3").arg(qs(logon.ip), qs(logon.sqlPort), qs(logon.database));
+    facts += QStringLiteral(" · PC ") + qs(logon.cisloPC) + QStringLiteral(" · ");
+    switch (m_ws.posting().areaState()) {
+    case AreaState::Idle: facts += QStringLiteral("bez zaúčtování"); break;
+    case AreaState::SessionOpen: {
+        const Period& p = m_ws.posting().period();
+        facts += QStringLiteral("zaúčtování období ") + qs(p.month + "/" + p.year);
+        if (!p.centre.empty()) facts += QStringLiteral(" středisko ") + qs(p.centre);
+        break;
+    }
+    case AreaState::Review:
+        facts += QStringLiteral("prohlížení zaúčtování ")
+                 + (m_ws.posting().reviewed() ? QString::number(m_ws.posting().reviewed()->cislo) : QString());
+        break;
+    case AreaState::FoundDocument:
+        facts += QStringLiteral("nalezený doklad ") + qs(m_ws.posting().foundKind() + " " + m_ws.posting().foundNumber());
+        break;
+    }
+    return facts;
+}
+
+void TForm1::updateStatus() { m_statusFacts->setText(statusFacts()); }
+
+// The tab captions as designed, or with the number of rows each list holds ("   PV (117)   ").
+void TForm1::showTabCounts(bool counts)
+{
+    for (const TabInfo& info : AllTabs()) {
+        const QString caption = QString::fromUtf8(info.caption);
+        const int index = tabIndex(info.tab);
+        if (!counts || !m_pages[at(info.tab)].open) {
+            m_tabs->setTabText(index, caption);
+            continue;
+        }
+        const int blanks = static_cast<int>(caption.size() - caption.trimmed().size()) / 2;
+        const QString pad(blanks, QLatin1Char(' '));
+        m_tabs->setTabText(index, pad + caption.trimmed()
+                                      + QStringLiteral(" (%1)").arg(posting().list(info.tab).rows.size()) + pad);
+    }
 }
 
 void TForm1::refreshWorkingTables()
 {
     m_linesGrid->showResult(posting().workingLines());
     m_recordsGrid->showResult(posting().recordsShown() ? posting().workingRecords() : db::Result());
+    const WorkingSums sums = posting().workingSums();
+    m_linesTotals->showSums(sums);
+    m_recordsTotals->showSums(sums);
 }
 
 void TForm1::openSession(const Period& period)
 {
     if (posting().areaState() != AreaState::Idle) return;
     ReviewedPostingNo = 0;
+    closeQuickFilter();
     run([&] {
         posting().open(period);
         m_periodLabel->setText(qs(period.month + "/" + period.year));
@@ -204,6 +273,8 @@ void TForm1::openSession(const Period& period)
             if (p.open) loadLayout(p.grid, info.layoutFile);
         }
         openWorkingGrids();
+        m_heading->clear();
+        showTabCounts(true);
         m_tabs->setCurrentIndex(tabIndex(Tab::PV));
     });
     applyState();
@@ -233,6 +304,13 @@ void TForm1::reviewPosting(int row)
         posting().review(reviewed);
         showCommittedLines(qs(reviewed.obdobi),
                            reviewed.stredisko.empty() ? QString() : QStringLiteral("středisko ") + qs(reviewed.stredisko));
+        m_heading->setText(QStringLiteral("Zaúčtování %1 · soubor %2 · období %3%4")
+                               .arg(reviewed.cislo)
+                               .arg(qs(reviewed.soubor), qs(reviewed.obdobi),
+                                    reviewed.stredisko.empty() ? QString()
+                                                               : QStringLiteral(" · středisko ") + qs(reviewed.stredisko))
+                           + (reviewed.cancelled() ? QStringLiteral(" · zrušeno ") + qs(reviewed.zrusenoX).trimmed()
+                                                   : QString()));
         ReviewedPostingNo = reviewed.cislo;
     });
     applyState();
@@ -242,11 +320,15 @@ void TForm1::showFoundDocument(const std::string& kind, const std::string& numbe
 {
     // From a session or a review the engine goes back to idle first; their layouts are kept.
     if (posting().areaState() != AreaState::Idle) saveOpenLayouts();
-    run([&] {
+    const bool found = run([&] {
         posting().findDocument(kind, number);
         showCommittedLines(QString(), QString());
+        m_heading->setText(QStringLiteral("Doklad %1 %2: řádky v nezrušených zaúčtováních").arg(qs(kind), qs(number)));
     });
     applyState();
+    // An empty view alone would leave the accountant wondering whether the search ran.
+    if (found && m_linesGrid->model()->rowCount() == 0)
+        m_prompter.message("Doklad " + kind + " " + number + " nenalezen.", Icon::Information);
 }
 
 // A review or a found document: committed lines in "Účto", the tab lists closed.
@@ -255,10 +337,12 @@ void TForm1::showCommittedLines(const QString& period, const QString& centre)
     m_periodLabel->setText(period);
     m_centreLabel->setText(centre);
     m_jenLabel->hide();
+    closeQuickFilter();
     for (TabPage& p : m_pages) {
         p.open = false;
         p.grid->showList(nullptr);
     }
+    showTabCounts(false);
     openWorkingGrids();
     m_tabs->setCurrentWidget(m_linesGrid->parentWidget());
 }
@@ -267,8 +351,15 @@ void TForm1::postTab(Tab tab)
 {
     // The grid's selection is already the list's; the engine asks and refuses as needed.
     run([&] {
-        posting().post(tab);
+        const TabPostResult r = posting().post(tab);
         refreshWorkingTables();
+        // What the command line says of a post, kept in the status bar.
+        statusBar()->showMessage(QStringLiteral("%1: %2 dokladů, %3 řádků, %4 záznamů salda, MD %5, DAL %6")
+                                     .arg(QLatin1String(InfoOf(tab).code))
+                                     .arg(r.documents)
+                                     .arg(r.lines)
+                                     .arg(r.records)
+                                     .arg(GridNumber(r.md), GridNumber(r.dal)));
     });
     applyState();
 }
@@ -300,12 +391,17 @@ void TForm1::saveOpenLayouts()
 
 void TForm1::afterReturnToIdle()
 {
+    closeQuickFilter();
     for (TabPage& p : m_pages) {
         p.open = false;
         p.grid->showList(nullptr);
     }
+    showTabCounts(false);
+    m_heading->clear();
     m_linesGrid->showResult({});
     m_recordsGrid->showResult({});
+    m_linesTotals->clear();
+    m_recordsTotals->clear();
     m_workingGridsOpen = false;
     applyState();
     UdelejSQL();
@@ -320,8 +416,11 @@ void TForm1::ZauctovatClick()
     if (posting().areaState() != AreaState::SessionOpen) return;
     saveOpenLayouts();
     run([this] {
-        posting().commit();
+        const CommitResult c = posting().commit();
         ReviewedPostingNo = 0;
+        statusBar()->showMessage(QStringLiteral("Zaúčtování %1 (%2) zapsáno: MD %3, DAL %4")
+                                     .arg(c.number)
+                                     .arg(qs(c.file), GridNumber(c.md), GridNumber(c.dal)));
     });
     if (posting().areaState() == AreaState::Idle) afterReturnToIdle();
 }

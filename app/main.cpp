@@ -2,7 +2,10 @@
 //   kex [--dir DIR]    DIR is the program directory (default: the current directory), as for kexc
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -31,6 +34,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kex"));
     QApplication::setApplicationVersion(QString::fromLatin1(ProgramVersionText()));
+    // The program speaks Czech, and so do Qt's own dialogs (print, preview, files, "Show Details…")
+    // when Qt's Czech translations are installed; without them they stay in English.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    QTranslator qtCzech;
+    if (qtCzech.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtCzech);
 
     QString dir = QStringLiteral(".");
     const QStringList args = QApplication::arguments();
@@ -70,7 +80,7 @@ int main(int argc, char** argv)
         const char* steps = std::getenv("KEX_SCREENSHOT_STEPS");
         const char* period = std::getenv("KEX_SCREENSHOT_PERIOD");
         ScreenshotDriver driver(window, prompter, QString::fromLocal8Bit(shots),
-                                QString::fromLatin1(steps && *steps ? steps : "start,period,idle,session,posted,review,find,found,about,settings-implic1,"
+                                QString::fromLatin1(steps && *steps ? steps : "start,period,idle,session,warning,posted,review,preview,find,found,about,settings-implic1,"
                                                                        "settings-implic2,settings-implic3,settings-uo,"
                                                                        "settings-strnapc,settings-dtervan,settings-vykony,"
                                                                        "settings-mozno1,settings-mozno2")

@@ -101,6 +101,7 @@ bool Connection::connect(const ConnectParams& params)
     close();
     m_params = params;
     m_lastError.clear();
+    m_lastErrorCode = 0;
     MYSQL* my = mysql_init(nullptr);
     if (!my) {
         m_lastError = "Out of memory for the database connection.";
@@ -121,6 +122,7 @@ bool Connection::connect(const ConnectParams& params)
                             database.empty() ? nullptr : database.c_str(), params.port, nullptr,
                             CLIENT_MULTI_RESULTS)) {
         m_lastError = Cp1250ToUtf8(mysql_error(my));
+        m_lastErrorCode = mysql_errno(my);
         mysql_close(my);
         return false;
     }

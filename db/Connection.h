@@ -44,6 +44,9 @@ public:
     void close();
     bool isOpen() const { return m_mysql != nullptr; }
     const std::string& lastError() const { return m_lastError; }
+    // Whether the last failed connect was refused by the server itself (a wrong user, password or
+    // database), not a server that could not be reached at all.
+    bool lastErrorFromServer() const { return m_lastErrorCode > 0 && m_lastErrorCode < 2000; }
     const ConnectParams& params() const { return m_params; }
     // The port the connection settings name; may differ from the port the open connection uses.
     void setPort(unsigned port) { m_params.port = port; }
@@ -88,6 +91,7 @@ private:
     ConnectParams m_params;
     unsigned m_connectedPort = 0;
     std::string m_lastError;
+    unsigned m_lastErrorCode = 0; // the client library's number of the last connect failure
     StatementLog* m_log = nullptr;
     unsigned long long m_affected = 0;
     unsigned long long m_statementsSent = 0;

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -24,7 +26,7 @@ QStyle::StandardPixmap pixmapOf(Icon icon)
 } // namespace
 
 Dotaz::Dotaz(QWidget* parent, const QString& text, Icon icon, const QString& okCaption, const QString& cancelCaption)
-    : QDialog(parent), m_icon(icon)
+    : QDialog(parent), m_icon(icon), m_plain(text)
 {
     setObjectName(QStringLiteral("dotaz"));
     setWindowTitle(QStringLiteral("Tervan05"));
@@ -36,11 +38,18 @@ Dotaz::Dotaz(QWidget* parent, const QString& text, Icon icon, const QString& okC
     iconLabel->setPixmap(style()->standardIcon(pixmapOf(icon), nullptr, this).pixmap(size, size));
     iconLabel->setAlignment(Qt::AlignTop);
 
-    m_text = new QLabel(text, this);
+    // A date and its time stay on one line, and a line that fits a reasonable width is not broken.
+    QString shown = text;
+    static const QRegularExpression stamp(QStringLiteral("(\\d{1,2}\\.\\d{1,2}\\.\\d{4}) (\\d{1,2}:\\d{2})"));
+    shown.replace(stamp, QStringLiteral("\\1\u00A0\\2"));
+    m_text = new QLabel(shown, this);
     m_text->setObjectName(QStringLiteral("dotazText"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
-    m_text->setMinimumWidth(260);
+    int longest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        longest = std::max(longest, m_text->fontMetrics().horizontalAdvance(line));
+    m_text->setMinimumWidth(std::clamp(longest + 16, 260, 640));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(okCaption, this);
@@ -71,7 +80,7 @@ Dotaz::Dotaz(QWidget* parent, const QString& text, Icon icon, const QString& okC
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString Dotaz::text() const { return m_text->text(); }
+QString Dotaz::text() const { return m_plain; }
 
 bool Dotaz::ask(QWidget* parent, const QString& text, Icon icon, const QString& okCaption, const QString& cancelCaption)
 {

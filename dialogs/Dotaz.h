@@ -26,6 +26,7 @@ public:
 
 private:
     Icon m_icon;
+    QString m_plain; // the text as given (the label may hold non-breaking blanks)
     QLabel* m_text;
 };
 

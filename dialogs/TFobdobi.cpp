@@ -61,8 +61,9 @@ TFobdobi::TFobdobi(QWidget* parent, QSettings* store) : QDialog(parent), m_store
     ok->setObjectName(QStringLiteral("obdobiOk"));
     auto* back = new QPushButton(QStringLiteral("Zpět"), this);
     back->setObjectName(QStringLiteral("obdobiZpet"));
-    // Enter moves between the fields, so neither button is the default one.
-    ok->setAutoDefault(false);
+    // Enter moves between the fields as Tab does; on the last one, and anywhere with Ctrl, it
+    // accepts, as the default button "OK" shows. Esc is "Zpět".
+    ok->setDefault(true);
     back->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &TFobdobi::accept);
     connect(back, &QPushButton::clicked, this, &TFobdobi::reject);
@@ -88,8 +89,10 @@ bool TFobdobi::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            focusNextChild();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (watched == m_onlyMonth || key->modifiers() & Qt::ControlModifier) accept();
+            else if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) focusNextChild();
+            else return QDialog::eventFilter(watched, event);
             return true;
         }
     }

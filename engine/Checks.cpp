@@ -61,6 +61,14 @@ db::Result CheckPrices(Workstation& workstation)
     return rows;
 }
 
-void CheckCredit(Workstation& workstation) { workstation.connection().execute("call kontrola_kreditu;"); }
+std::optional<long long> CheckCredit(Workstation& workstation)
+{
+    db::Connection& c = workstation.connection();
+    c.execute("call kontrola_kreditu;");
+    db::Result table = c.query("select count(*) as n from information_schema.tables\n"
+                               " where table_schema = DATABASE() and table_name = 'kredit_prekroceni'");
+    if (table[0].asInt("n") == 0) return std::nullopt;
+    return c.query("select count(*) as n from kredit_prekroceni")[0].asInt("n");
+}
 
 } // namespace kex

@@ -1,6 +1,8 @@
 #pragma once
 // The consistency checks of the main menu: stock prices of the documents against their stock
 // cards, and the suite's credit check. Both cover the whole database, not the open posting.
+#include <optional>
+
 #include "db/Result.h"
 
 namespace kex {
@@ -13,7 +15,9 @@ class Workstation;
 // the table is never dropped under the first one.
 db::Result CheckPrices(Workstation& workstation);
 
-// "Kontrola kreditu": the suite's stored procedure; nothing it returns is read.
-void CheckCredit(Workstation& workstation);
+// "Kontrola kreditu": the suite's stored procedure; nothing it returns is read. Afterwards the
+// number of customers over their limit in the procedure's table kredit_prekroceni, or nullopt
+// when the database has no such table (the procedure then reports in its own way).
+std::optional<long long> CheckCredit(Workstation& workstation);
 
 } // namespace kex

@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "db/NamedLock.h"
 #include "engine/PostingSession.h"
+#include "reports/Report.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
 #include "engine/Workstation.h"
@@ -220,6 +221,13 @@ CommitResult PostingSession::commit()
         prompter.ask(text, Icon::Stop, "Zpět", "");
         throw Refused(text, true);
     };
+    // The checks and the copy of a large posting take a moment; the window shows a progress box,
+    // which gives way to every question and message asked meanwhile.
+    struct ProgressEnd {
+        Prompter& p;
+        ~ProgressEnd() { p.progress("Zaúčtování", 1, 1); }
+    } progressEnd{prompter};
+    prompter.progress("Zaúčtování", 0, 0);
 
     // One pass over the lines for the counts, the sums and the first line without an account.
     db::Result scan = c.query("select count(*) as n, sum(md) as smd, sum(dal) as sdal,"
@@ -240,7 +248,11 @@ CommitResult PostingSession::commit()
     // noise and far below any real difference.
     const double md = scan[0].asFloat("smd"), dal = scan[0].asFloat("sdal");
     if (std::fabs(md - dal) >= 0.0005) refuse(balanceRefusal(c, md, dal));
-    if (!prompter.ask("Zapsat zaúčtování dokladů PV, VN, VU, KA, VP, SM, PO, DP, KS ?", Icon::Help, "OK", "Zpět"))
+    // The question names what is about to be written, so the accountant decides on the figures.
+    if (!prompter.ask("Zapsat zaúčtování dokladů PV, VN, VU, KA, VP, SM, PO, DP, KS ?\n" + std::to_string(lines)
+                          + " řádků deníku, " + std::to_string(records) + " záznamů salda\nMD "
+                          + reports::FormatAmount(md) + ", DAL " + reports::FormatAmount(dal),
+                      Icon::Help, "OK", "Zpět"))
         throw Refused("Zrušeno uživatelem.", true);
     if (st.settings.TypUcto == "Navision") {
         db::Result blank = c.query("select * from kexcdotmp\n where kodpar = \" \"\n"
@@ -364,7 +376,9 @@ CommitResult PostingSession::commit()
     // program holds, a connection lost): its failure is a warning, and the next session on this
     // database clears the markers it left.
     try {
-        prompter.message("Zaúčtování hotovo.", Icon::Information);
+        prompter.message("Zaúčtování hotovo.\nZaúčtování číslo " + std::to_string(result.number) + ", soubor "
+                             + result.file + ".",
+                         Icon::Information);
         m_cleanUpMayFail = true;
         returnToIdle();
         m_cleanUpMayFail = false;

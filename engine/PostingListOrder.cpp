@@ -13,12 +13,12 @@ const std::vector<std::string>& PostingListFields()
     return fields;
 }
 
-std::string PostingListOrder(std::string_view field)
+std::string PostingListOrder(std::string_view field, bool descending)
 {
     const auto& fields = PostingListFields();
     if (std::find(fields.begin(), fields.end(), field) == fields.end())
         throw UsageError("The posting list has no column \"" + std::string(field) + "\" to sort by.");
-    return "order by " + std::string(field);
+    return "order by " + std::string(field) + (descending ? " DESC" : "");
 }
 
 } // namespace kex

@@ -10,8 +10,9 @@ namespace kex {
 // displayed texts, so sorting by them sorts by the text, not by the date).
 const std::vector<std::string>& PostingListFields();
 
-// "order by " + the field, for PostingSession::postings. Only the list's own fields are taken,
-// so nothing the window holds reaches the statement; another name throws UsageError.
-std::string PostingListOrder(std::string_view field);
+// "order by " + the field (and " DESC" when `descending`), for PostingSession::postings. Only the
+// list's own fields are taken, so nothing the window holds reaches the statement; another name
+// throws UsageError.
+std::string PostingListOrder(std::string_view field, bool descending = false);
 
 } // namespace kex

@@ -44,6 +44,14 @@ struct CommitResult {
     double md = 0, dal = 0, vl = 0, fa = 0;
 };
 
+// What the working tables hold, for the totals under "Účto" and "Saldo".
+struct WorkingSums {
+    long long lines = 0;   // journal lines
+    double md = 0, dal = 0;
+    long long records = 0; // open-item records (0 when they are not shown)
+    double castka = 0;
+};
+
 // A committed posting as the posting list shows it.
 struct PostingRow {
     DateTime datum;
@@ -153,6 +161,8 @@ public:
     // The working tables as they stand: journal lines in writing order, open-item records.
     db::Result workingLines();
     db::Result workingRecords();
+    // Their counts and sums as the server adds them up; the records only where recordsShown().
+    WorkingSums workingSums();
     // The same for a reader outside any session (kexc lines), with what they hold: refused while
     // another workstation holds the working tables (a session is open there), and when no
     // session has made them yet.

@@ -87,6 +87,22 @@ db::Result PostingSession::workingLines()
 
 db::Result PostingSession::workingRecords() { return m_ws.connection().query(reports::RecordsSql()); }
 
+WorkingSums PostingSession::workingSums()
+{
+    db::Connection& c = m_ws.connection();
+    WorkingSums sums;
+    db::Row lines = c.query("select count(*) as n, sum(md) as smd, sum(dal) as sdal from kexcdotmp")[0];
+    sums.lines = lines.asInt("n");
+    sums.md = lines.asFloat("smd");
+    sums.dal = lines.asFloat("sdal");
+    if (recordsShown()) {
+        db::Row records = c.query("select count(*) as n, sum(castka) as s from kexcfatmp")[0];
+        sums.records = records.asInt("n");
+        sums.castka = records.asFloat("s");
+    }
+    return sums;
+}
+
 namespace {
 
 // Where the working lines came from. The rules write lines without a posting number; the commit
@@ -174,7 +190,12 @@ bool PostingSession::cancelReviewed()
     m_session.settings.TypUcto = local.TypUcto;
     if (!prompter.ask("Opravdu zrušit zaúčtování ?", Icon::Help, "OK", "Zpět")) return false;
     auto typed = prompter.password("Zrušit zaúčtování", "Heslo:");
-    if (!typed || *typed != cancelPassword()) return false;
+    if (!typed) return false;
+    // A wrong password is told: silence would leave the accountant guessing whether it worked.
+    if (*typed != cancelPassword()) {
+        prompter.message("Chybné heslo. Zaúčtování nebylo zrušeno.", Icon::Stop);
+        return false;
+    }
 
     const std::string T = TextLiteral(FormatStamp(m_reviewed->datum));
     db::Script script;
@@ -246,7 +267,11 @@ bool PostingSession::unmarkFound()
                       "OK", "Zpět"))
         return false;
     auto typed = prompter.password("Odznačit zaúčtování", "Heslo:");
-    if (!typed || *typed != unmarkPassword()) return false;
+    if (!typed) return false;
+    if (*typed != unmarkPassword()) {
+        prompter.message("Chybné heslo. Zaúčtování dokladu nebylo odznačeno.", Icon::Stop);
+        return false;
+    }
 
     const std::string N = TextLiteral(m_foundNumber);
     const std::string reset = kResetValue.sql();

@@ -5,14 +5,16 @@
 
 namespace kex {
 
-UpdateResult CheckForNewVersion(Workstation& workstation)
+UpdateRequest UpdateRequestFor(Workstation& workstation)
 {
     UpdateRequest request;
     request.server = ReadUpdateServer(workstation.file("../Tervan05.ini").string());
     request.localDir = workstation.programDir();
     request.programFile = ProgramPath();
-    return CheckNewVersion(request);
+    return request;
 }
+
+UpdateResult CheckForNewVersion(Workstation& workstation) { return CheckNewVersion(UpdateRequestFor(workstation)); }
 
 std::string AboutText() { return std::string("Verze ") + ProgramVersionText(); }
 

@@ -121,6 +121,21 @@ void Workstation::appendErrorLog(const db::ScriptError& error)
                    + " nelze zapsat; záznam chyby je na standardním chybovém výstupu.");
 }
 
+std::string Workstation::connectionProblem() const
+{
+    if (m_connection.isOpen()) return {};
+    const std::string ini = file("../Tervan05.ini").lexically_normal().string();
+    const std::string where = "Databázový server " + m_logon.ip + ", port " + m_logon.sqlPort
+                              + (m_logon.openPort.empty() ? "" : " (nebo " + m_logon.openPort + ")") + ", databáze "
+                              + m_logon.database;
+    const std::string reason = m_connection.lastError().empty() ? std::string("není nastaven") : m_connection.lastError();
+    if (m_connection.lastErrorFromServer())
+        return where + " odmítl připojení: " + reason + ".\nZkontrolujte uživatele, heslo a databázi v nastavení "
+               + ini + " (oddíl LogON).";
+    return where + " není dostupný: " + reason + ".\nZkontrolujte, že server běží, a adresu a port v nastavení " + ini
+           + " (oddíl LogON).";
+}
+
 std::string Workstation::closedPeriod()
 {
     return PeriodClosing(*this).current().label();

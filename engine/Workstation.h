@@ -40,6 +40,10 @@ public:
     db::Connection& connection() { return m_connection; }
     const LogonSettings& logon() const { return m_logon; }
     bool sessionPrepared() const { return m_sessionPrepared; }
+    // Empty when start() connected; otherwise one sentence for the accountant naming the server,
+    // the port, the database and the settings file with the reason ("odmítl" only when the server
+    // itself refused).
+    std::string connectionProblem() const;
     const DateTime& startTime() const { return m_startTime; }
 
     std::filesystem::path programDir() const { return m_dir; }

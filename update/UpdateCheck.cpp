@@ -51,6 +51,12 @@ std::string urlOf(CURL* curl, const UpdateRequest& r, long port, const std::stri
     return url + escaped(curl, file);
 }
 
+int askCancelled(void* request, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* r = static_cast<const UpdateRequest*>(request);
+    return r->cancelled && r->cancelled() ? 1 : 0;
+}
+
 size_t writeTo(char* data, size_t size, size_t count, void* stream)
 {
     auto* out = static_cast<std::ofstream*>(stream);
@@ -188,8 +194,17 @@ UpdateResult CheckNewVersion(const UpdateRequest& request)
     curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, request.responseTimeoutSeconds * 1000);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.responseTimeoutSeconds);
+    if (request.cancelled) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, askCancelled);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &request);
+    }
 
-    if (std::string e = download(curl, request, port, request.versionFileName); !e.empty()) return fail(e);
+    auto failOrCancel = [&](std::string why) {
+        result.cancelled = request.cancelled && request.cancelled();
+        return fail(std::move(why));
+    };
+    if (std::string e = download(curl, request, port, request.versionFileName); !e.empty()) return failOrCancel(e);
     result.remoteStamp = remoteStampOf(request.localDir / request.versionFileName);
     result.localStamp = localStampOf(request.programFile);
     {
@@ -198,7 +213,7 @@ UpdateResult CheckNewVersion(const UpdateRequest& request)
     }
     if (digitsOf(result.remoteStamp) > digitsOf(result.localStamp)) {
         result.result = 'A';
-        if (std::string e = download(curl, request, port, request.installerName); !e.empty()) return fail(e);
+        if (std::string e = download(curl, request, port, request.installerName); !e.empty()) return failOrCancel(e);
         result.installer = request.localDir / request.installerName;
         using std::filesystem::perms;
         std::error_code ec;

@@ -3,6 +3,7 @@
 // version file says when the installer was published; when that is later than the running
 // program file's time, the installer is downloaded beside the program.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kex {
@@ -31,6 +32,9 @@ struct UpdateRequest {
     // a reply, or a transfer that stalls), so a silent server ends in "E", not in a hung window.
     long connectTimeoutSeconds = 20;
     long responseTimeoutSeconds = 30;
+    // Asked now and then while the dialogue waits (from the thread that runs it); true gives the
+    // check up at once: result 'E' with `cancelled` set.
+    std::function<bool()> cancelled;
 };
 
 struct UpdateResult {
@@ -40,6 +44,7 @@ struct UpdateResult {
     std::string localStamp;          // yyyy-mm-dd hh:nn:ss of the program file, empty when it is missing
     std::string remoteStamp;         // the publication stamp the version file gives, possibly empty
     std::string error;               // why the result is 'E'
+    bool cancelled = false;          // the caller gave the check up
     std::filesystem::path installer; // the downloaded installer when the result is 'A'
 };
 

@@ -1,4 +1,5 @@
 // The period dialog, the question dialog and the password dialog, without a database.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,14 @@ private slots:
         QCOMPARE(month->text(), QStringLiteral("07"));
         QVERIFY(year->hasFocus());
         QVERIFY(dialog.isVisible()); // Enter did not close the dialog
+        // OK is the default: Enter on the last field (the check box) accepts, Esc is "Zpět".
+        QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("obdobiOk"))->isDefault());
+        QTest::keyClick(year, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("jenUO"))->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
     }
 
     void periodDialogRefusesAnImpossibleMonthAndStaysOpen()

@@ -9,7 +9,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "app/TabGrid.h"
@@ -26,9 +30,9 @@ namespace {
 QAction* action(const TForm1& w, const QString& menu, const QString& text)
 {
     for (QMenu* m : w.menuBar()->findChildren<QMenu*>())
-        if (m->title() == menu)
+        if (m->title().remove(QLatin1Char('&')) == menu)
             for (QAction* a : m->actions())
-                if (a->text() == text) return a;
+                if (a->text().remove(QLatin1Char('&')) == text) return a;
     return nullptr;
 }
 
@@ -127,11 +131,20 @@ private slots:
         QCOMPARE(answerer.seen, QStringList{QStringLiteral("dotaz: chyba NC")});
         c.execute("update pvrad set nc = 10");
         check->trigger();
-        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Bez chyb."));
         QCOMPARE(c.query("select count(*) n from kexctmpnc")[0].asInt("n"), 0);
 
-        action(w, QStringLiteral("Uživatel"), QStringLiteral("Kontrola kreditu"))->trigger();
-        QCOMPARE(answerer.seen.size(), 1);
+        // The credit check tells what the suite's procedure left in its table.
+        QAction* credit = action(w, QStringLiteral("Uživatel"), QStringLiteral("Kontrola kreditu"));
+        credit->trigger();
+        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Bez chyb."));
+        c.execute("insert into adresar (ico, nazevpodni, kredit) values ('111','Agro',100)");
+        c.execute("insert into fakt (cfakt, ico, zaok, uhrazeno) values ('F1','111',500,0)");
+        c.execute("insert into vn (cislodokla, cislofakt) values ('1','F1')");
+        credit->trigger();
+        QCOMPARE(answerer.seen.last(),
+                 QStringLiteral("dotaz: Kredit překročilo odběratelů: 1 (seznam v tabulce kredit_prekroceni)."));
     }
 
     void updateCheckTellsItsAnswer()
@@ -147,9 +160,12 @@ private slots:
             QString message;
         } cases[] = {
             {"2000-01-01 00:00:00", true, QStringLiteral("dotaz: Není nová verze.")},
-            {"2000-01-01 00:00:00", false, QStringLiteral("dotaz: Chyba připojení.")},
+            // The failure says why, not only that it failed.
+            {"2000-01-01 00:00:00", false, QStringLiteral("dotaz: Chyba připojení.\nsetupkex.ver: ")},
+            // The question before the installer names both versions.
             {"2099-12-31 23:59:59", true,
-             QStringLiteral("dotaz: Nyní bude aktualizován program Zaúčtování.\nNutný restart programu!")},
+             QStringLiteral("dotaz: Nyní bude aktualizován program Zaúčtování.\nNutný restart programu!\n\n"
+                            "Verze programu: ")},
         };
         server.put("rowlex/tervan05/setupkex.exe", "#!/bin/sh\ntouch installer-ran\n");
         for (const Case& k : cases) {
@@ -162,9 +178,13 @@ private slots:
             fx.dir.writeIni(ini);
             server.put("rowlex/tervan05/setupkex.ver", std::string("x\n1\tk\t") + k.stamp + "\n");
             DialogAnswerer answerer;
+            answerer.script.push_back(DialogAnswerer::choose(true));
             TForm1& w = fx.start();
             action(w, QStringLiteral("Servis"), QStringLiteral("Kontrola nové verze"))->trigger();
-            QCOMPARE(answerer.seen, QStringList{k.message});
+            QCOMPARE(answerer.seen.size(), 1);
+            QVERIFY2(answerer.seen[0].startsWith(k.message), qPrintable(answerer.seen[0]));
+            if (k.message.contains(QStringLiteral("restart")))
+                QVERIFY(answerer.seen[0].endsWith(QStringLiteral("Verze na serveru: 2099-12-31 23:59:59")));
             QVERIFY(!w.findChild<QDialog*>(QStringLiteral("Tpracuji"))
                     || !w.findChild<QDialog*>(QStringLiteral("Tpracuji"))->isVisible());
             const bool newer = k.message.contains(QStringLiteral("restart"));
@@ -172,6 +192,34 @@ private slots:
             QCOMPARE(w.isVisible(), !newer);
             if (newer) QTRY_VERIFY(std::filesystem::exists(fx.dir.program() / "installer-ran"));
         }
+    }
+
+    void aSilentUpdateServerCanBeGivenUp()
+    {
+        // A server that accepts the connection and never says a word.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        WindowFixture fx;
+        KEX_REQUIRE_DB(fx);
+        std::vector<std::string> ini = test::ProgramDir::iniFor(fx.db);
+        ini.push_back("FTP=127.0.0.1");
+        ini.push_back("FTPport=" + std::to_string(silent.serverPort()));
+        fx.dir.writeIni(ini);
+        DialogAnswerer answerer;
+        TForm1& w = fx.start();
+        bool boxShown = false;
+        QTimer::singleShot(300, &w, [&] {
+            auto* box = w.findChild<QProgressDialog*>(QStringLiteral("updateProgress"));
+            boxShown = box && box->isVisible() && !box->labelText().isEmpty();
+            if (box)
+                for (QPushButton* b : box->findChildren<QPushButton*>()) b->click(); // "Zrušit"
+        });
+        action(w, QStringLiteral("Servis"), QStringLiteral("Kontrola nové verze"))->trigger();
+        QVERIFY(boxShown);
+        // Given up, not timed out: nothing to confirm, a line in the status bar.
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kontrola nové verze zrušena."));
+        QVERIFY(!w.findChild<QProgressDialog*>(QStringLiteral("updateProgress")));
     }
 
     void aboutBoxShowsTheVersion()

@@ -70,7 +70,7 @@ private slots:
         std::ofstream(fx.dir.program() / "kexdp.slo") << "{}";
         QMenu* service = w.menuBar()->findChild<QMenu*>(QStringLiteral("Servis"));
         for (QAction* a : service->actions())
-            if (a->text() == QStringLiteral("Smazat nastavení seznamů")) a->trigger();
+            if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Smazat nastavení seznamů")) a->trigger();
         QVERIFY(!w.isVisible());
         fx.stop();
         for (const auto& entry : std::filesystem::directory_iterator(fx.dir.program()))

@@ -29,7 +29,7 @@ namespace {
 QAction* action(QMenu* menu, const QString& text)
 {
     for (QAction* a : menu->actions())
-        if (a->text() == text) return a;
+        if (a->text().remove(QLatin1Char('&')) == text) return a;
     return nullptr;
 }
 
@@ -108,7 +108,7 @@ private slots:
 
         answerer.script.push_back(DialogAnswerer::choose(true)); // "Zapsat zaúčtování dokladů … ?"
         button(w, "Zauctovat")->click();
-        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Zaúčtování hotovo."));
+        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Zaúčtování hotovo.\nZaúčtování číslo 1, soubor D00001."));
         QCOMPARE(w.posting().areaState(), AreaState::Idle);
         QVERIFY(w.postingArea()->isHidden());
         QVERIFY(w.mainMenu()->menuAction()->isEnabled());
@@ -135,13 +135,15 @@ private slots:
         QVERIFY(!button(w, "Zauctovat")->isEnabled());
         QVERIFY(!w.mainMenu()->menuAction()->isEnabled());
 
-        // A password typed in the wrong letter case is refused without a word.
+        // A password typed in the wrong letter case is refused, and the accountant is told so.
         const auto before = answerer.seen.size();
         answerer.script.push_back(DialogAnswerer::choose(true));
         answerer.script.push_back(DialogAnswerer::typePassword(QStringLiteral("klidnesmazeme")));
         button(w, "Zrusit")->click();
-        QCOMPARE(answerer.seen.size(), before + 2);
+        QCOMPARE(answerer.seen.size(), before + 3);
+        QCOMPARE(answerer.seen.last(), QStringLiteral("dotaz: Chybné heslo. Zaúčtování nebylo zrušeno."));
         QCOMPARE(w.posting().areaState(), AreaState::Review);
+        QVERIFY(stamp("101") > QStringLiteral("2002-12-12")); // still posted
 
         answerer.script.push_back(DialogAnswerer::choose(true));
         answerer.script.push_back(DialogAnswerer::typePassword(QStringLiteral("KlidneSmazeme")));
@@ -219,7 +221,8 @@ private slots:
         QCOMPARE(w.posting().areaState(), AreaState::SessionOpen);
         QVERIFY(!w.tabs()->isTabVisible(w.tabIndex(Tab::PO)));
         QVERIFY(w.tabs()->isTabVisible(w.tabIndex(Tab::DP)));
-        QCOMPARE(w.tabs()->tabText(w.tabIndex(Tab::VNnc)), QStringLiteral("   VN nc   "));
+        QCOMPARE(w.tabs()->tabText(w.tabIndex(Tab::VNnc)), QStringLiteral("   VN nc (0)   "));
+        QCOMPARE(w.tabs()->tabText(w.tabIndex(Tab::VN)), QStringLiteral("   VN (3)   "));
 
         w.tabs()->setCurrentIndex(w.tabIndex(Tab::VN));
         TabGrid* vn = w.grid(Tab::VN);

@@ -28,7 +28,7 @@ QPushButton* button(const TForm1& w, const char* name) { return w.findChild<QPus
 QAction* menuItem(QMenu* menu, const QString& text)
 {
     for (QAction* a : menu->actions()) {
-        if (a->text() == text) return a;
+        if (a->text().remove(QLatin1Char('&')) == text) return a;
         if (a->menu())
             if (QAction* inner = menuItem(a->menu(), text)) return inner;
     }

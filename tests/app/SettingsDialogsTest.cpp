@@ -366,7 +366,7 @@ private slots:
             answerer.seen.clear();
             QAction* item = nullptr;
             for (QAction* a : window.findChild<QMenu*>(QLatin1String(c.menu))->actions())
-                if (a->text() == QString::fromUtf8(c.item)) item = a;
+                if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8(c.item)) item = a;
             QVERIFY(item);
             item->trigger();
             QCOMPARE(answerer.seen.size(), 1); // its dialog alone; no "not available" message

@@ -16,6 +16,7 @@ std::unique_ptr<QObject> MakeSecondStartTest();
 std::unique_ptr<QObject> MakePrintoutsTest();
 std::unique_ptr<QObject> MakeSettingsDialogsTest();
 std::unique_ptr<QObject> MakeFindAndChecksTest();
+std::unique_ptr<QObject> MakeAccountantHelpTest();
 
 int main(int argc, char** argv)
 {
@@ -28,9 +29,10 @@ int main(int argc, char** argv)
         {"Printouts", MakePrintoutsTest},
         {"SettingsDialogs", MakeSettingsDialogsTest},
         {"FindAndChecks", MakeFindAndChecksTest},
+        {"AccountantHelp", MakeAccountantHelpTest},
     };
     if (argc < 2 || !classes.count(argv[1])) {
-        std::cerr << "Usage: kexuitests Dialogs|MainWindow|Layouts|SecondStart|Printouts|SettingsDialogs|FindAndChecks [Qt Test options]\n";
+        std::cerr << "Usage: kexuitests Dialogs|MainWindow|Layouts|SecondStart|Printouts|SettingsDialogs|FindAndChecks|AccountantHelp [Qt Test options]\n";
         return 2;
     }
     std::unique_ptr<QObject> test = classes.at(argv[1])();

@@ -194,7 +194,7 @@ TEST_F(PostingSessionTest, CommitNumbersStampsAndReturnsToIdle)
     EXPECT_EQ(c.number, 1);
     EXPECT_EQ(c.file, "D00001");
     EXPECT_EQ(c.md, c.dal);
-    EXPECT_EQ(prompter.shown.back(), "Zaúčtování hotovo.");
+    EXPECT_EQ(prompter.shown.back(), "Zaúčtování hotovo.\nZaúčtování číslo 1, soubor D00001.");
     EXPECT_EQ(s.areaState(), AreaState::Idle);
 
     db::Row info = db.sql().query("select * from kexinfo")[0];
@@ -332,15 +332,20 @@ TEST_F(PostingSessionTest, CancelReleasesExactlyThatPostingsDocuments)
     commitReceipts(s, {"102"});
 
     PostingRow first = *s.postingByNumber(1);
+    // Only a wrong password is told; a "Zpět" at the question or the password stops silently.
     struct Attempt {
         std::deque<bool> answers;
         std::optional<std::string> password;
-    } refused[] = {{{false}, "KlidneSmazeme"}, {{true}, "klidnesmazeme"}, {{true}, std::nullopt}};
+        const char* told;
+    } refused[] = {{{false}, "KlidneSmazeme", "Opravdu zrušit zaúčtování ?"},
+                   {{true}, "klidnesmazeme", "Chybné heslo. Zaúčtování nebylo zrušeno."},
+                   {{true}, std::nullopt, "Heslo:"}};
     for (const auto& a : refused) {
         s.review(first);
         prompter.answers = a.answers;
         prompter.passwords = {a.password};
         EXPECT_FALSE(s.cancelReviewed());
+        EXPECT_EQ(prompter.shown.back(), a.told);
         s.returnToIdle();
         EXPECT_FALSE(s.postingByNumber(1)->cancelled());
     }

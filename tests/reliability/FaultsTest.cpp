@@ -70,7 +70,7 @@ TEST_F(FaultsTest, CommittedPostingIsReportedAsCommittedWhateverTheCleanUpMeets)
                                // The kill comes with the message that follows the COMMIT.
                                static_cast<test::FakePrompter&>(ws.prompter()).onMessage = [&other,
                                                                                             id](std::string_view text) {
-                                   if (text == "Zaúčtování hotovo.")
+                                   if (text.starts_with("Zaúčtování hotovo."))
                                        other.execute("KILL CONNECTION " + std::to_string(id));
                                };
                            }}};

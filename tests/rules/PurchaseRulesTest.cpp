@@ -530,7 +530,8 @@ TEST_F(PurchaseRulesTest, CommitWritesTheJournalAndStampsOnlyThePostedReceipts)
 
     EXPECT_EQ(result.number, 1);
     EXPECT_EQ(result.file, "D00001");
-    EXPECT_NE(std::find(prompter.shown.begin(), prompter.shown.end(), "Zaúčtování hotovo."), prompter.shown.end());
+    EXPECT_NE(std::find(prompter.shown.begin(), prompter.shown.end(), "Zaúčtování hotovo.\nZaúčtování číslo 1, soubor D00001."),
+              prompter.shown.end());
 
     db::Connection& c = db.sql();
     db::Result info = c.query("select * from kexinfo");
