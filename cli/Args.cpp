@@ -49,7 +49,7 @@ Args Args::parse(const std::vector<std::string>& argv, const std::vector<OptionS
         if (!option->repeatable && a.m_values.count(name))
             throw UsageError(Fill(_("The option --{1} is given more than once."), {name}));
         a.m_values.emplace(name, value);
-        a.m_order.push_back(name);
+        a.m_order.emplace_back(name, value);
     }
     return a;
 }
@@ -72,8 +72,16 @@ std::vector<std::string> Args::values(const std::string& name) const
 std::vector<std::string> Args::unknownAmong(const std::set<std::string>& allowed) const
 {
     std::vector<std::string> out;
-    for (const auto& n : m_order)
-        if (!allowed.count(n)) out.push_back(n);
+    for (const auto& given : m_order)
+        if (!allowed.count(given.first)) out.push_back(given.first);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> Args::inOrder(const std::set<std::string>& names) const
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& given : m_order)
+        if (names.count(given.first)) out.push_back(given);
     return out;
 }
 

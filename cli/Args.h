@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kex::cli {
@@ -25,11 +26,13 @@ public:
     std::vector<std::string> values(const std::string& name) const;
     // Options given that are not in `allowed`; used to refuse options a command does not take.
     std::vector<std::string> unknownAmong(const std::set<std::string>& allowed) const;
+    // The options among `names` with their values, in the order given (--tab and --back of post).
+    std::vector<std::pair<std::string, std::string>> inOrder(const std::set<std::string>& names) const;
 
 private:
     std::vector<std::string> m_positional;
     std::multimap<std::string, std::string> m_values;
-    std::vector<std::string> m_order;
+    std::vector<std::pair<std::string, std::string>> m_order; // name, value
 };
 
 } // namespace kex::cli

@@ -9,7 +9,7 @@ const std::vector<OptionSpec> kOptionSpecs = {
     {"version", false, false}, {"period", true, false}, {"centre", true, false},  {"only-month", false, false},
     {"tab", true, true},       {"commit", false, false}, {"password", true, false}, {"kind", true, false},
     {"number", true, false},   {"documents", true, false}, {"seed", true, false},
-    {"again", false, false},
+    {"again", false, false},   {"back", true, true},
     {"posting", true, false},  {"by-centre", false, false}, {"out", true, false},
 };
 
@@ -19,10 +19,13 @@ const std::vector<Command>& AllCommands()
         {"status", "[--json]",
          N_("start up as the program does and print the server, the database, the closed period and the number of postings"),
          {"json"}, 0, StatusCommand},
-        {"post", "--period MM/YYYY [--centre C] [--only-month] --tab TAB[=KEYS] ... [--commit] [--yes] [--json]",
-         N_("open a posting session, post the tabs in the order given (all rows, or the documents KEYS), then commit "
-            "(--commit) or leave the working tables filled"),
-         {"period", "centre", "only-month", "tab", "commit", "json"}, 0, PostCommand},
+        {"post",
+         "--period MM/YYYY [--centre C] [--only-month] --tab TAB[=KEYS] ... [--back TAB] ... [--commit] [--yes] "
+         "[--json]",
+         N_("open a posting session, post the tabs in the order given (all rows, or the documents KEYS; --back TAB "
+            "takes a posted tab back there, as its back button does), then commit (--commit) or leave the working "
+            "tables filled"),
+         {"period", "centre", "only-month", "tab", "back", "commit", "json"}, 0, PostCommand},
         {"list", "[--json]", N_("the posting list: every committed posting with its sums and state"), {"json"}, 0,
          ListCommand},
         {"review", "N [--json]", N_("the journal lines and open-item records of posting N"), {"json"}, 1, ReviewCommand},
@@ -62,7 +65,7 @@ const std::vector<Command>& AllCommands()
         {"verify", "[--json]",
          N_("audit the books: balanced postings agreeing with their headers, unique numbers and file names, no "
             "orphan lines, documents stamped by exactly one live posting, markers of ended sessions; exit 1 naming "
-         "each finding"),
+            "each finding"),
          {"json"}, 0, VerifyCommand},
     };
     return commands;

@@ -16,9 +16,10 @@ namespace {
 struct TabRequest {
     Tab tab;
     std::vector<std::string> keys; // empty = every row of the list
+    bool back = false;             // --back: the tab's back button
 };
 
-TabRequest parseTab(const std::string& text)
+TabRequest parseTab(const std::string& text, bool back)
 {
     auto eq = text.find('=');
     std::string code = text.substr(0, eq);
@@ -26,7 +27,9 @@ TabRequest parseTab(const std::string& text)
     if (!tab)
         throw UsageError(
             Fill(_("Unknown tab \"{1}\"; the tabs are PV, VN, VNnc, VP, VU, VUnc, KA, SM, PO, DP, KS."), {code}));
-    TabRequest r{*tab, {}};
+    TabRequest r{*tab, {}, back};
+    if (back && eq != std::string::npos)
+        throw UsageError(Fill(_("--back {1} takes back the whole tab; it takes no document numbers."), {code}));
     if (eq != std::string::npos) {
         std::stringstream ss(text.substr(eq + 1));
         std::string key;
@@ -45,8 +48,9 @@ int PostCommand(CommandContext& ctx)
     if (!periodText) throw UsageError(_("The command post needs --period MM/YYYY."));
     Period period = ParsePeriod(*periodText, ctx.args.value("centre").value_or(""), ctx.args.flag("only-month"));
     std::vector<TabRequest> requests;
-    for (const auto& t : ctx.args.values("tab")) requests.push_back(parseTab(t));
-    if (requests.empty()) throw UsageError(_("Name at least one tab to post with --tab, such as --tab PV."));
+    for (const auto& [option, t] : ctx.args.inOrder({"tab", "back"})) requests.push_back(parseTab(t, option == "back"));
+    if (ctx.args.values("tab").empty())
+        throw UsageError(_("Name at least one tab to post with --tab, such as --tab PV."));
 
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
@@ -57,7 +61,50 @@ int PostCommand(CommandContext& ctx)
     timings["open"] = seconds(started);
     nlohmann::json tabs = nlohmann::json::array();
     try {
+        auto postResult = [&](const TabPostResult& res, bool again) {
+            if (ctx.json) {
+                nlohmann::json tab = {{"tab", InfoOf(res.tab).code},
+                                      {"documents", res.documents},
+                                      {"lines", res.lines},
+                                      {"records", res.records},
+                                      {"md", res.md},
+                                      {"dal", res.dal}};
+                if (again) tab["postedAgain"] = true;
+                tabs.push_back(tab);
+            } else {
+                ctx.out << Fill(again ? _("{1} (posted again): {2}, {3}, {4}, MD {5}, DAL {6}")
+                                      : _("{1}: {2}, {3}, {4}, MD {5}, DAL {6}"),
+                                {InfoOf(res.tab).code, Count("{1} document", "{1} documents", res.documents),
+                                 Count("{1} line", "{1} lines", static_cast<unsigned long long>(res.lines)),
+                                 Count("{1} record", "{1} records", static_cast<unsigned long long>(res.records)),
+                                 Money(res.md), Money(res.dal)})
+                        << '\n';
+            }
+        };
         for (const auto& r : requests) {
+            if (r.back) {
+                TabBackResult back = posting.back(r.tab);
+                const char* code = InfoOf(r.tab).code;
+                if (ctx.json) {
+                    tabs.push_back({{"tab", code},
+                                    {"back", true},
+                                    {"wasPosted", back.wasPosted},
+                                    {"lines", back.lines},
+                                    {"records", back.records},
+                                    {"md", back.md},
+                                    {"dal", back.dal}});
+                } else if (back.wasPosted) {
+                    ctx.out << Fill(_("Back {1}: removed {2}, {3}, MD {4}, DAL {5}"),
+                                    {code, Count("{1} line", "{1} lines", static_cast<unsigned long long>(back.lines)),
+                                     Count("{1} record", "{1} records", static_cast<unsigned long long>(back.records)),
+                                     Money(back.md), Money(back.dal)})
+                            << '\n';
+                } else {
+                    ctx.out << Fill(_("Back {1}: not posted, nothing removed"), {code}) << '\n';
+                }
+                for (const TabPostResult& again : back.postedAgain) postResult(again, true);
+                continue;
+            }
             if (!posting.tabVisible(r.tab))
                 throw Refused(Fill(_("The tab {1} is switched off in the settings."), {InfoOf(r.tab).code}));
             if (posting.list(r.tab).size() == 0) {
@@ -69,6 +116,9 @@ int PostCommand(CommandContext& ctx)
             if (r.keys.empty()) {
                 posting.selectAll(r.tab);
             } else {
+                // A tab posted again after --back takes the documents named now.
+                TabList& list = posting.list(r.tab);
+                list.selected.assign(list.size(), 0);
                 auto missing = posting.selectByKeys(r.tab, r.keys);
                 if (!missing.empty())
                     throw Refused(Fill(_("The document {1} is not in the list of the tab {2} (not found, or already "
@@ -78,17 +128,7 @@ int PostCommand(CommandContext& ctx)
             started = Clock::now();
             TabPostResult res = posting.post(r.tab);
             timings[std::string("post ") + InfoOf(r.tab).code] = seconds(started);
-            if (ctx.json) {
-                tabs.push_back({{"tab", InfoOf(r.tab).code}, {"documents", res.documents}, {"lines", res.lines},
-                                {"records", res.records}, {"md", res.md}, {"dal", res.dal}});
-            } else {
-                ctx.out << Fill(_("{1}: {2}, {3}, {4}, MD {5}, DAL {6}"),
-                                {InfoOf(r.tab).code, Count("{1} document", "{1} documents", res.documents),
-                                 Count("{1} line", "{1} lines", static_cast<unsigned long long>(res.lines)),
-                                 Count("{1} record", "{1} records", static_cast<unsigned long long>(res.records)),
-                                 Money(res.md), Money(res.dal)})
-                        << '\n';
-            }
+            postResult(res, false);
         }
         nlohmann::json result = {{"tabs", tabs}};
         if (ctx.args.flag("commit")) {

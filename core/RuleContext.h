@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/LineWriter.h"
@@ -42,6 +43,18 @@ public:
     // The centre of the last locate when it failed and none has succeeded since.
     const std::optional<std::string>& missingCentre() const { return m_missing; }
     void forgetMissing() { m_missing.reset(); }
+    // Where the cursor stands, so that a tab posted again starts from the row its first post
+    // started from. Valid until the next load.
+    struct Position {
+        const std::string* current = nullptr;
+        std::optional<std::string> missing;
+    };
+    Position position() const { return {m_current, m_missing}; }
+    void restore(const Position& p)
+    {
+        m_current = p.current;
+        m_missing = p.missing;
+    }
     bool loaded() const { return m_loaded; }
     void close();
 
@@ -77,6 +90,9 @@ struct RuleContext {
     // What the accountant must know about the post, shown as warnings once it is done (a
     // document left unposted, a document whose sides will not balance).
     std::vector<std::string> warnings{};
+    // Documents posted without their invoice header in fakt (number, invoice): their lines and
+    // record lack the journal code, dates and amounts the header gives, so they are named.
+    std::vector<std::pair<std::string, std::string>> missingInvoices{};
 
     // The keys of the selected rows in list order, joined for an IN condition as quoted texts.
     std::string selectedKeysLiteral(const std::string& column) const;

@@ -1,5 +1,6 @@
 #include "engine/PostingSession.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -49,17 +50,36 @@ db::Result withoutTrailingBlanks(const db::Result& result)
     return db::Result(std::shared_ptr<const db::ResultData>(std::move(data)));
 }
 
-// One warning for all documents of a post whose centre strtopc does not know.
-std::string missingCentresWarning(const char* tabCode, const std::vector<std::pair<std::string, std::string>>& documents)
+// One warning naming the documents of a post the accountant should put right, each with the value
+// (`what`) that is missing.
+std::string documentsWarning(std::string text, const char* tabCode, const char* what,
+                             const std::vector<std::pair<std::string, std::string>>& documents)
 {
     const std::size_t shown = 20;
-    std::string text = "Střediska těchto dokladů nejsou v tabulce strtopc; jejich řádky nesou strukturu jiného "
-                       "střediska. Doplňte je do struktur středisek a doklady zaúčtujte znovu:";
     for (std::size_t i = 0; i < documents.size() && i < shown; ++i)
-        text += "\n" + std::string(tabCode) + " " + documents[i].first + ": středisko „" + documents[i].second + "“";
+        text += "\n" + std::string(tabCode) + " " + documents[i].first + ": " + what + " „" + documents[i].second + "“";
     if (documents.size() > shown)
         text += "\na dalších " + std::to_string(documents.size() - shown) + " dokladů";
     return text;
+}
+
+// Documents whose centre strtopc does not know.
+std::string missingCentresWarning(const char* tabCode,
+                                  const std::vector<std::pair<std::string, std::string>>& documents)
+{
+    return documentsWarning("Střediska těchto dokladů nejsou v tabulce strtopc; jejich řádky nesou strukturu jiného "
+                            "střediska. Doplňte je do struktur středisek a doklady zaúčtujte znovu:",
+                            tabCode, "středisko", documents);
+}
+
+// Sales and service documents whose invoice has no header in fakt: they are posted, but their lines
+// and record have no journal code, due date or invoice amounts.
+std::string missingInvoicesWarning(const char* tabCode,
+                                   const std::vector<std::pair<std::string, std::string>>& documents)
+{
+    return documentsWarning("Faktury těchto dokladů nejsou v tabulce fakt; jejich řádky a saldo nemají deník, "
+                            "splatnost ani částky faktury. Doplňte faktury a doklady zaúčtujte znovu:",
+                            tabCode, "faktura", documents);
 }
 
 void saveText(const std::filesystem::path& path, const std::string& text)
@@ -150,6 +170,7 @@ void PostingSession::open(const Period& period)
         st.clearKeyLists();
         for (auto& l : m_lists) l.clear();
         m_posted.fill(false);
+        m_postOrder.clear();
         m_reviewed.reset();
         m_state = AreaState::SessionOpen;
         m_ws.prompter().progress("Otevírání období", 0, 14);
@@ -337,9 +358,58 @@ TabPostResult PostingSession::post(Tab tab)
     if (!m_ws.prompter().ask(info.question, Icon::Help, "OK", "Zpět")) throw Refused("Zrušeno uživatelem.", true);
 
     db::Connection& c = m_ws.connection();
-    SessionState before = m_session;
+    PostedTab posted = postedTab(tab, l.selected);
     m_posted[index(tab)] = true;
-    m_writer.setTag(static_cast<int>(index(tab)) + 1);
+    try {
+        c.execute("BEGIN");
+        posted.result = runRule(tab, posted.selection, posted.warnings);
+        c.execute("COMMIT");
+    } catch (...) {
+        m_writer.discard();
+        try {
+            c.execute("ROLLBACK");
+        } catch (const db::DbError&) {
+        }
+        // Lines, records and key lists are back as they were; the tab can be posted again.
+        restoreBefore(posted.before, posted.cursorBefore);
+        m_posted[index(tab)] = false;
+        // A value the program cannot read (a byte no cp1250 character has) is not mended by
+        // posting again: the session ends, and the message names where the value stands.
+        if (badDataInFlight()) returnToIdle();
+        throw;
+    }
+    m_postOrder.push_back(posted);
+    for (const std::string& warning : posted.warnings) m_ws.prompter().message(warning, Icon::Warning);
+    return posted.result;
+}
+
+PostingSession::PostedTab PostingSession::postedTab(Tab tab, const std::vector<char>& selection) const
+{
+    return PostedTab{tab, selection, m_session, m_strtopc.position(), TabPostResult{}, {}};
+}
+
+void PostingSession::restoreBefore(const SessionState& state, const StrtopcCursor::Position& cursor)
+{
+    Settings keep = m_session.settings;
+    m_session = state;
+    m_session.settings = keep;
+    m_strtopc.restore(cursor);
+}
+
+TabPostResult PostingSession::runRule(Tab tab, const std::vector<char>& selection, std::vector<std::string>& warnings)
+{
+    const TabInfo& info = InfoOf(tab);
+    TabList& l = m_lists[index(tab)];
+    // The rule walks the list's selection; a tab posted again takes the rows of its first post
+    // while the list keeps what the accountant has selected since.
+    struct Selection {
+        TabList& list;
+        std::vector<char> kept;
+        ~Selection() { list.selected = std::move(kept); }
+    } selectionGuard{l, l.selected};
+    l.selected = selection;
+
+    m_writer.setTag(tagOf(tab));
     m_writer.resetCounts();
     RuleContext ctx = ruleContext(tab);
     const std::string what = "Účtování " + std::string(info.code);
@@ -369,10 +439,72 @@ TabPostResult PostingSession::post(Tab tab)
         LineWriter& w;
         ~LineWatchEnd() { w.onLine(nullptr); }
     } lineWatchEnd{m_writer};
+    info.rule(ctx);
+    m_writer.flush();
+
+    if (!missingCentres.empty()) warnings.push_back(missingCentresWarning(info.code, missingCentres));
+    if (!ctx.missingInvoices.empty()) warnings.push_back(missingInvoicesWarning(info.code, ctx.missingInvoices));
+    warnings.insert(warnings.end(), ctx.warnings.begin(), ctx.warnings.end());
+    TabPostResult result;
+    result.tab = tab;
+    result.documents = l.selectedCount();
+    result.lines = m_writer.linesWritten();
+    result.records = m_writer.recordsWritten();
+    // The tab's lines are exactly those just written: a tab posts once, and going back deletes
+    // every line of its tag (and of the tabs posted after it, which post again). So the writer's
+    // running sums serve without a scan of the table.
+    result.md = m_writer.mdWritten();
+    result.dal = m_writer.dalWritten();
+    return result;
+}
+
+// Every row of the working tables carries the tag of the tab that wrote it, so the back removes
+// the tab's rows by tag and never by journal code: a service invoice of series VZ is not a sales
+// delivery's line. A later tab may have reused an open-item record of this tab (a second delivery
+// of the same invoice) and taken its journal code and due date from it, and any tab may have
+// started from the centre row this tab left current. So the tabs posted after it are taken back
+// too and posted again, in their order, with their documents, from the state this tab started
+// from: the tables end as posting the remaining tabs would have left them, line numbers included.
+TabBackResult PostingSession::back(Tab tab)
+{
+    if (m_state != AreaState::SessionOpen) throw Refused("Není otevřeno žádné zaúčtování.");
+    TabBackResult result;
+    result.tab = tab;
+    auto at = std::find_if(m_postOrder.begin(), m_postOrder.end(), [&](const PostedTab& p) { return p.tab == tab; });
+    if (at == m_postOrder.end()) return result;
+    result.wasPosted = true;
+    result.lines = at->result.lines;
+    result.records = at->result.records;
+    result.md = at->result.md;
+    result.dal = at->result.dal;
+
+    db::Connection& c = m_ws.connection();
+    const std::vector<PostedTab> orderBefore = m_postOrder;
+    const SessionState stateBefore = m_session;
+    const StrtopcCursor::Position cursorBefore = m_strtopc.position();
+    const std::size_t from = static_cast<std::size_t>(at - m_postOrder.begin());
+    std::string tags;
+    for (std::size_t i = from; i < orderBefore.size(); ++i)
+        tags += (tags.empty() ? "" : ",") + IntLiteral(tagOf(orderBefore[i].tab));
+    std::vector<std::string> warnings;
     try {
         c.execute("BEGIN");
-        info.rule(ctx);
-        m_writer.flush();
+        c.execute("delete from kexcdotmp where id in (" + tags + ")");
+        c.execute("delete from kexcfatmp where id in (" + tags + ")");
+        restoreBefore(orderBefore[from].before, orderBefore[from].cursorBefore);
+        m_postOrder.resize(from);
+        m_posted[index(tab)] = false;
+        for (std::size_t i = from + 1; i < orderBefore.size(); ++i) {
+            const PostedTab& first = orderBefore[i];
+            PostedTab again = postedTab(first.tab, first.selection);
+            again.result = runRule(again.tab, again.selection, again.warnings);
+            // What the accountant was told when the tab was posted is not told again.
+            for (const std::string& warning : again.warnings)
+                if (std::find(first.warnings.begin(), first.warnings.end(), warning) == first.warnings.end())
+                    warnings.push_back(warning);
+            result.postedAgain.push_back(again.result);
+            m_postOrder.push_back(std::move(again));
+        }
         c.execute("COMMIT");
     } catch (...) {
         m_writer.discard();
@@ -380,49 +512,14 @@ TabPostResult PostingSession::post(Tab tab)
             c.execute("ROLLBACK");
         } catch (const db::DbError&) {
         }
-        // Lines, records and key lists are back as they were; the tab can be posted again.
-        Settings keep = m_session.settings;
-        m_session = before;
-        m_session.settings = keep;
-        m_posted[index(tab)] = false;
-        // A value the program cannot read (a byte no cp1250 character has) is not mended by
-        // posting again: the session ends, and the message names where the value stands.
+        m_postOrder = orderBefore;
+        restoreBefore(stateBefore, cursorBefore);
+        m_posted[index(tab)] = true;
         if (badDataInFlight()) returnToIdle();
         throw;
     }
-    if (!missingCentres.empty()) prompter.message(missingCentresWarning(info.code, missingCentres), Icon::Warning);
-    for (const std::string& warning : ctx.warnings) prompter.message(warning, Icon::Warning);
-    TabPostResult result;
-    result.tab = tab;
-    result.documents = l.selectedCount();
-    result.lines = m_writer.linesWritten();
-    result.records = m_writer.recordsWritten();
-    // The tab's lines are exactly those just written: a tab posts once, and going back deletes
-    // every line of its tag. So the writer's running sums serve without a scan of the table.
-    result.md = m_writer.mdWritten();
-    result.dal = m_writer.dalWritten();
+    for (const std::string& warning : warnings) m_ws.prompter().message(warning, Icon::Warning);
     return result;
-}
-
-void PostingSession::back(Tab tab)
-{
-    if (m_state != AreaState::SessionOpen) throw Refused("Není otevřeno žádné zaúčtování.");
-    const TabInfo& info = InfoOf(tab);
-    db::Connection& c = m_ws.connection();
-    std::string lines;
-    for (const auto& l : info.backDelete) lines += (lines.empty() ? "" : "\n") + l;
-    const std::string tag = IntLiteral(static_cast<int>(index(tab)) + 1);
-    c.execute(lines);
-    // Also what the tab wrote under codes taken from its invoices.
-    c.execute("delete from kexcdotmp where id = " + tag);
-    if (info.backDeletesRecords) {
-        std::string records = lines;
-        records.replace(records.find("kexcdotmp"), 9, "kexcfatmp");
-        c.execute(records);
-    }
-    c.execute("delete from kexcfatmp where id = " + tag);
-    for (auto member : info.keyLists) (m_session.*member).clear();
-    m_posted[index(tab)] = false;
 }
 
 void PostingSession::returnToIdle()
@@ -432,6 +529,7 @@ void PostingSession::returnToIdle()
     m_strtopc.close();
     for (auto& l : m_lists) l.clear();
     m_posted.fill(false);
+    m_postOrder.clear();
     if (m_state != AreaState::Idle || m_holdsWorkingTables) cleanUpMarkers();
     m_state = AreaState::Idle;
     m_foundKind.clear();

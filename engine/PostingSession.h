@@ -37,6 +37,16 @@ struct TabPostResult {
     double md = 0, dal = 0;
 };
 
+// What a back button removed: the lines and records of the tab's post, and the tabs posted after
+// it, which are posted again with the documents they took.
+struct TabBackResult {
+    Tab tab;
+    bool wasPosted = false; // false: nothing to remove
+    long long lines = 0, records = 0;
+    double md = 0, dal = 0;
+    std::vector<TabPostResult> postedAgain;
+};
+
 struct CommitResult {
     int number = 0;
     std::string file; // D00001
@@ -120,8 +130,13 @@ public:
     // the tab's question, then runs the rule in one transaction. A database error rolls the
     // tab's lines, records and key-list additions back, and the tab stays postable.
     TabPostResult post(Tab tab);
-    // The back button: removes everything the tab's post wrote and makes the tab postable again.
-    void back(Tab tab);
+    // The back button: removes exactly what the tab's post wrote, whatever journal codes its lines
+    // took from their invoices, and makes the tab postable again. The working tables then hold
+    // what posting the remaining tabs in their order would write: the tabs posted after it are
+    // posted again with the documents they took, so a record one of them reused from this tab is
+    // written as that tab writes it. Nothing is asked. A database error rolls the whole back
+    // out, and the session stands as before it. A tab not posted removes nothing.
+    TabBackResult back(Tab tab);
 
     // "Zaúčtovat": checks, numbers and commits the open posting; returns to idle.
     CommitResult commit();
@@ -198,7 +213,26 @@ public:
     std::string unmarkPassword() const;
 
 private:
+    // A post as the back button needs it to post the tab again: the rows it took, the session
+    // and the centre cursor as they stood before it, what it wrote and the warnings it showed.
+    struct PostedTab {
+        Tab tab;
+        std::vector<char> selection;
+        SessionState before;
+        StrtopcCursor::Position cursorBefore;
+        TabPostResult result;
+        std::vector<std::string> warnings;
+    };
+
     static std::size_t index(Tab tab) { return static_cast<std::size_t>(tab); }
+    // The tag a tab's rows carry in `id` of the working tables.
+    static int tagOf(Tab tab) { return static_cast<int>(tab) + 1; }
+    PostedTab postedTab(Tab tab, const std::vector<char>& selection) const;
+    // Runs the tab's rule over `selection` inside the caller's transaction and gathers the
+    // warnings its post shows.
+    TabPostResult runRule(Tab tab, const std::vector<char>& selection, std::vector<std::string>& warnings);
+    // The session and cursor as they stood before `posted` (the settings stay as loaded).
+    void restoreBefore(const SessionState& state, const StrtopcCursor::Position& cursor);
     std::string periodCondition(const std::string& dateColumn) const;
     std::string centreCondition(const std::string& centreColumn) const;
     std::string conditions(const std::string& dateColumn, const std::string& centreColumn) const;
@@ -216,6 +250,7 @@ private:
     SessionState m_session;
     std::array<TabList, 11> m_lists;
     std::array<bool, 11> m_posted{};
+    std::vector<PostedTab> m_postOrder; // the posted tabs in the order of their posts
     StrtopcCursor m_strtopc;
     std::map<std::string, std::string> m_dealertopc;
     std::set<std::string> m_uniArticles;

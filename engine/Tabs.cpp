@@ -10,34 +10,29 @@ namespace kex {
 
 const std::vector<TabInfo>& AllTabs()
 {
-    using S = SessionState;
     static const std::vector<TabInfo> tabs = {
         {Tab::PV, "PV", "   PV   ", "pv.dbf", "Zúčtovat PV", "Zaúčtovat PV ?", "Zpět PV", "kexpv.slo", "cislodokla",
-         {"delete from kexcdotmp where  denik = \"PV\""}, true, {&S::PostedIdsPV}, KexPV},
+         KexPV},
         {Tab::VN, "VN", "   VN   ", "vn.dbf", "Zúčtovat VN", "Zaúčtovat VN ?", "Zpět VN", "kexvn.slo", "cislodokla",
-         {"delete from kexcdotmp where  denik = \"VN\"", " or denik = \"VZ\"", " or denik = \"DO\" or denik = \"DF\"",
-          " or denik = \"VC\""},
-         true, {&S::PostedIdsVN, &S::PostedIdsFA}, KexVN},
+         KexVN},
         {Tab::VNnc, "VNnc", "   VN nc   ", "vnnc.dbf", "Zúčtovat VN", "Zaúčtovat VN nc ?", "Zpět VNnc", "kexvnnc.slo",
-         "cislodokla", {"delete from kexcdotmp where denik = \"Vn\"", " or denik = \"Vc\""}, false,
-         {&S::PostedIdsVNnc}, KexVNnc},
-        {Tab::VP, "VP", "  Vnitropodnik  ", "vp.dbf", "Zúčtovat VP", "Zaúčtovat Vnitropodnik ?", "Zpět VP",
-         "kexvp.slo", "cislodokla", {"delete from kexcdotmp where  denik = \"VP\" OR denik = \"VV\""}, false,
-         {&S::PostedIdsVPprijem, &S::PostedIdsVPvydej}, KexVP},
+         "cislodokla", KexVNnc},
+        {Tab::VP, "VP", "  Vnitropodnik  ", "vp.dbf", "Zúčtovat VP", "Zaúčtovat Vnitropodnik ?", "Zpět VP", "kexvp.slo",
+         "cislodokla", KexVP},
         {Tab::VU, "VU", "   VU   ", "vu.dbf", "Zúčtovat VU", "Zaúčtovat VU ?", "Zpět VU", "kexvu.slo", "cislodokla",
-         {"delete from kexcdotmp where  denik = \"VU\""}, true, {&S::PostedIdsVU, &S::PostedIdsFAvu}, KexVU},
+         KexVU},
         {Tab::VUnc, "VUnc", "   VU nc   ", "vunc.dbf", "Zúčtovat VU", "Zaúčtovat VU nc ?", "Zpět VUnc", "kexvunc.slo",
-         "cislodokla", {"delete from kexcdotmp where denik = \"Vu\""}, false, {&S::PostedIdsVUnc}, KexVUnc},
+         "cislodokla", KexVUnc},
         {Tab::KA, "KA", "  Kalkulace  ", "pv9.dbf", "Zúčtovat KA", "Zaúčtovat Kalkulace ?", "Zpět KA", "kexka.slo",
-         "cislodokla", {"delete from kexcdotmp where  denik = \"KA\""}, false, {&S::PostedIdsKA}, KexPv9},
+         "cislodokla", KexPv9},
         {Tab::SM, "SM", "   Směsi   ", "smesi.dbf", "Zúčtovat sm", "Zaúčtovat Směsi ?", "Zpět směsi", "kexsm.slo",
-         "cislodokla", {"delete from kexcdotmp where  denik = \"SM\""}, false, {&S::PostedIdsSM}, KexSmesi},
+         "cislodokla", KexSmesi},
         {Tab::PO, "PO", " Pokladna ", "po.dbf", "Zúčtovat po", "Zaúčtovat Pokladnu ?", "Zpět pokla.", "kexpo.slo",
-         "pokdoklad", {"delete from kexcdotmp where  denik = \"PO\""}, false, {&S::PostedIdsPO}, KexPokla},
+         "pokdoklad", KexPokla},
         {Tab::DP, "DP", " Doprava ", "dp.dbf", "Zúčtovat do", "Zaúčtovat Dopravu ?", "Zpět dopra.", "kexdp.slo",
-         "faktura", {"delete from kexcdotmp where  denik = \"DP\""}, false, {&S::PostedIdsDP}, KexDopra},
+         "faktura", KexDopra},
         {Tab::KS, "KS", " Krmné směsi ", "krsmesi.dbf", "Zúčtovat ks", "Zaúčtovat Krmné směsi ?", "Zpět směsi", "",
-         "cislodokla", {"delete from kexcdotmp where  denik = \"KS\""}, false, {&S::PostedIdsKS}, KexKrmSmesi},
+         "cislodokla", KexKrmSmesi},
     };
     return tabs;
 }

@@ -1,12 +1,10 @@
 #pragma once
-// The document tabs of the posting area and what belongs to each: its list, its rule, what its
-// back button removes and which key lists it fills.
+// The document tabs of the posting area and what belongs to each: its captions, its list and its
+// rule.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/SessionState.h"
 
 namespace kex {
 
@@ -25,9 +23,6 @@ struct TabInfo {
     const char* backCaption;  // "Zpět PV"
     const char* layoutFile;   // "kexpv.slo"; empty for none
     const char* keyColumn;    // the column whose value names a document on the command line
-    std::vector<std::string> backDelete; // lines of the back button's delete on kexcdotmp
-    bool backDeletesRecords;             // the same delete on kexcfatmp
-    std::vector<std::string SessionState::*> keyLists;
     RuleFunction rule; // nullptr while the tab's rule is not built
 };
 

@@ -238,6 +238,7 @@ void KexFA(RuleContext& ctx, const SalesDelivery& d, SalesLookups& lookups)
     SessionState& st = ctx.state;
     AppendKey(st.PostedIdsFA, d.row.text("id"));
     const db::Row* invoice = lookups.invoice(d.row);
+    if (!invoice) ctx.missingInvoices.emplace_back(d.row.text("cislodokla"), d.row.text("cislofakt"));
     ctx.strtopc.locate(FieldText(invoice, "stredisko"));
     st.SumBase = st.SumForeign = st.SumAdvance = 0;
     InvoicePosting posting(ctx, d, invoice);

@@ -143,6 +143,7 @@ void KexFAvu(RuleContext& ctx, const SalesDelivery& d, SalesLookups& lookups)
     AppendKey(st.PostedIdsFAvu, d.row.text("id"));
     st.SumBase = st.SumAdvance = 0;
     const db::Row* invoice = lookups.invoice(d.row);
+    if (!invoice) ctx.missingInvoices.emplace_back(d.row.text("cislodokla"), d.row.text("cislofakt"));
     ServiceInvoicePosting posting(ctx, d, invoice);
 
     if (ChooseInvoiceJournal(ctx, d, invoice, lookups)) {

@@ -379,6 +379,33 @@ TEST_F(SalesInvoiceTest, SecondDeliveryOfARecordedInvoiceReadsItsOwnPartner)
     EXPECT_EQ(s.workingRecords().size(), 2u);
 }
 
+// A delivery whose invoice has no header in fakt is posted as the suite always posted it: no
+// journal code, a due date of 1899-12-30, a record of zeros. The accountant is told which.
+TEST_F(SalesInvoiceTest, DeliveryWithoutItsInvoiceHeaderIsPostedAndNamed)
+{
+    invoice("F1").add();
+    delivery("V901", "F1").add();
+    delivery("V902", "F404").add();
+    delivery("V903", "F405").add();
+    for (const char* number : {"V901", "V902", "V903"}) item(number, kWheat, 1, 100, 0).add();
+
+    prompter.shown.clear();
+    PostingSession& s = postVN({"V901", "V902", "V903"});
+
+    std::vector<db::Row> lines = RowsOf(s.workingLines(), "V902");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text("denik"), "");
+    EXPECT_EQ(lines[0].text("datspl"), "1899-12-30");
+    ASSERT_EQ(s.workingRecords().size(), 3u);
+    ExpectRecord(s.workingRecords()[1], {{"doklad", "F404"}, {"symbol", ""}, {"castka", "0"}});
+    EXPECT_EQ(s.state().PostedIdsFA,
+              std::to_string(idOf("V901")) + "," + std::to_string(idOf("V902")) + "," + std::to_string(idOf("V903")));
+    const std::string warning = "Faktury těchto dokladů nejsou v tabulce fakt; jejich řádky a saldo nemají deník, "
+                                "splatnost ani částky faktury. Doplňte faktury a doklady zaúčtujte znovu:\n"
+                                "VN V902: faktura „F404“\nVN V903: faktura „F405“";
+    EXPECT_EQ(prompter.shown, (std::vector<std::string>{"Zaúčtovat VN ?", warning}));
+}
+
 TEST_F(SalesInvoiceTest, UniSendsRevenueAndCostOfDealersArticlesToTheDealersCentre)
 {
     setting("TypUcto", "UNI");
