@@ -62,8 +62,8 @@ bool IsMarkerDate(int year, int month, int day)
 {
     // 1899-12-30 (a date read from nothing) and 1900-01-01 (the reset value) alike.
     if (year <= 1900) return true;
-    for (const StateDate& marker : {kPostedBoundary, kSessionMarker, kResetValue, kMarkersBefore, kCancelledAfter,
-                                    kNotExportedBefore, kCancellableUntil, kExportedAfter})
+    for (const StateDate& marker : {kPostedBoundary, kSessionMarker, kResetValue, kMarkersBefore, kCancelledFrom,
+                                    kNotExportedBefore, kExportedAfter})
         if (sameDay(marker, year, month, day)) return true;
     // The posting list's boundary of a blank stamp.
     return year == 1988 && month == 12 && day == 12;

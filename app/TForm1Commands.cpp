@@ -23,7 +23,7 @@ void TForm1::Hlavnnabdka1Click()
 {
     // Only a posting that is not cancelled can be exported.
     const PostingRow* row = m_listModel->rowAt(m_list->currentIndex().row());
-    m_exportAction->setEnabled(row && DateYYYYMMDD(row->zruseno) < kCancelledAfter.digits());
+    m_exportAction->setEnabled(row && !row->cancelled());
 }
 
 void TForm1::Sestavy1Click()

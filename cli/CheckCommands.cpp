@@ -86,7 +86,7 @@ int UpdateCheckCommand(CommandContext& ctx)
         if (r.result == 'A') out["installer"] = r.installer.string();
         ctx.out << out.dump(2) << '\n';
     } else if (r.result == 'E') {
-        std::cerr << message << '\n';
+        std::cerr << message << (r.error.empty() ? "" : " (" + r.error + ")") << '\n';
     } else {
         ctx.out << message << "\nVerze programu: " << r.localStamp << "\nVerze internet: " << r.remoteStamp << '\n';
         if (r.result == 'A')

@@ -1,4 +1,5 @@
 // kexc: the posting module on the command line, over the same engine as the desktop program.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +98,11 @@ int run(int argc, char** argv)
                                         "database cannot store it."),
                                       {option.name}));
             }
+            // A line break or another control character is no part of a number, a name or a period.
+            const auto control = [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; };
+            if (std::any_of(v.begin(), v.end(), control))
+                throw UsageError(
+                    Fill(_("The value of --{1} holds a line break or another control character."), {option.name}));
         }
     }
     std::filesystem::path dir = args.value("dir").value_or(".");

@@ -14,16 +14,47 @@ namespace kex {
 // std::runtime_error naming the file when it cannot be written.
 std::vector<DbfCutValue> WriteResultDbf(const std::filesystem::path& path, const db::Result& result);
 
-// The same table written a part of the result at a time, for a result fetched in slices.
+// How many decimals each decimal column of a table needs so that its numbers read back as the
+// journal holds them (15 significant digits, as the text export writes them): the most any value
+// of the column needs, at least two, as far as the field's 19 characters allow beside the
+// column's largest whole part. Amounts in crowns keep their two decimals; rates and amounts in a
+// currency get what their values have.
+class DecimalsNeeded {
+public:
+    explicit DecimalsNeeded(const std::vector<db::Column>& columns);
+    // Takes the values of these rows into account (rows of the same columns, or of only the
+    // decimal ones, found by name).
+    void add(const db::Result& rows);
+    // The field decimals for the column named so; 0 for a column that is not a decimal one.
+    int decimalsOf(const std::string& column) const;
+
+private:
+    struct Need {
+        std::string name;
+        int decimals = 2, wholeDigits = 1;
+    };
+    std::vector<Need> m_needs;
+};
+
+// The same table written a part of the result at a time, for a result fetched in slices. With
+// `decimals` the decimal fields get the decimals it found, and a value that still needs more is
+// reported as not fitting; without it every decimal field has four.
 class ResultDbfFile {
 public:
-    ResultDbfFile(const std::filesystem::path& path, const std::vector<db::Column>& columns);
+    ResultDbfFile(const std::filesystem::path& path, const std::vector<db::Column>& columns,
+                  const DecimalsNeeded* decimals = nullptr);
     void write(const db::Result& rows);
-    std::vector<DbfCutValue> finish() { return m_writer.finish(); }
+    // Completes the table under its temporary name; returns the values that did not fit.
+    std::vector<DbfCutValue> complete();
+    // Puts the completed table in place of the old one.
+    void commit() { m_writer.commit(); }
 
 private:
     std::vector<DbfField> m_fields;
     DbfWriter m_writer;
+    bool m_checkDecimals = false;
+    std::size_t m_row = 0;
+    std::vector<DbfCutValue> m_lost; // values that needed more decimals than their field has
 };
 
 } // namespace kex

@@ -3,14 +3,15 @@
 #include <stdexcept>
 
 #include "core/Errors.h"
-#include "db/NamedLock.h"
 #include "core/ProgramSettings.h"
+#include "db/NamedLock.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "export/ExportFiles.h"
 #include "export/ExportTargets.h"
 #include "export/Navision.h"
 #include "platform/Process.h"
+#include "values/StateDates.h"
 #include "values/Values.h"
 
 namespace kex {
@@ -45,12 +46,38 @@ std::string failureText(const ProcessResult& r)
     throw Refused(text, true);
 }
 
-void stampExported(db::Connection& c, const DateTime& posting, const DateTime& stamp)
+// The stamp, inside the caller's transaction. The posting is read again under a row lock first: a
+// program that cancels without the posting's lock (an older one on another workstation) may
+// have cancelled it meanwhile, and a cancelled posting is never stamped as exported.
+void stampExported(db::Connection& c, const PostingRow& posting, const DateTime& stamp)
 {
-    c.execute("update kexinfo set doucta = " + StampLiteral(stamp) + " where datum = " + StampLiteral(posting));
+    const std::string T = StampLiteral(posting.datum);
+    db::Result now = c.query("select zruseno from kexinfo where datum = " + T + " for update");
+    if (now.empty() || PostingCancelled(now[0].asDate("zruseno")))
+        throw Refused("Zaúčtování " + std::to_string(posting.cislo)
+                      + " bylo během exportu zrušeno; není označeno jako exportované.");
+    c.execute("update kexinfo set doucta = " + StampLiteral(stamp) + " where datum = " + T);
 }
 
+// The file stem comes from the database and names files beside others: only "D" and a plain
+// name, or the D and F files would land elsewhere or on top of each other.
+void requireFileStem(const PostingRow& posting)
+{
+    const std::string& s = posting.soubor;
+    bool plain = !s.empty() && s.find("..") == std::string::npos;
+    for (char ch : s)
+        if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) plain = false;
+    if (!plain || s.front() != 'D')
+        throw Refused("Zaúčtování " + std::to_string(posting.cislo) + " má v kexinfo.soubor „" + s
+                      + "“, což není jméno exportního souboru (D a číslo zaúčtování); nic nebylo zapsáno.");
+}
+
+// Targets whose program reads the dBASE tables or the database, not the two text files.
+bool readsTextFiles(const std::string& target) { return target != "Navision" && target != "Abra"; }
+
 } // namespace
+
+std::string PostingLockName(int cislo) { return "kex_posting_" + std::to_string(cislo); }
 
 ExportResult PostingSession::exportPosting(const PostingRow& selected)
 {
@@ -63,6 +90,12 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     const std::string target = m_session.settings.TypUcto;
 
     ExportLock lock(c);
+    // A cancel of this posting is refused while the export runs, and the export does not start
+    // while a cancel runs: the lock is held to the stamp, and the header is read under it.
+    db::NamedLock postingLock(c, PostingLockName(selected.cislo));
+    if (!postingLock.held())
+        throw Refused("Zaúčtování " + std::to_string(selected.cislo)
+                      + " právě ruší jiná pracovní stanice; export nelze provést.");
     // The header as it is now: another workstation may have exported or cancelled it meanwhile.
     db::Result now = c.query("select cislo, soubor, obdobi, zruseno, doucta from kexinfo where datum = "
                              + StampLiteral(selected.datum));
@@ -77,17 +110,24 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     if (posting.cancelled())
         throw Refused("Zaúčtování " + number + " je zrušeno (" + DisplayDateTime(posting.zruseno)
                       + "); zrušené zaúčtování nelze exportovat.");
+    requireFileStem(posting);
 
     prompter.progress("Export do účetnictví", 0, 3);
     ExportFiles files =
         ExportFileNames(m_ws.programDir(), ProgramSetting(m_ws.programDir(), "cestyKEXC", "cestaUCTO"), posting.soubor);
     try {
-        WriteExportFiles(c, posting.datum, files);
+        WriteExportFiles(c, posting.datum, files, readsTextFiles(target));
     } catch (...) {
         prompter.progress("Export do účetnictví", 3, 3);
         throw;
     }
     prompter.progress("Export do účetnictví", 3, 3);
+    if (!files.skippedTexts.empty()) {
+        std::string text = "Textové soubory exportu " + files.dFile.string() + " a " + files.fFile.string()
+                           + " nebyly zapsány; " + target + " je nečte, export pokračuje.";
+        for (const auto& why : files.skippedTexts) text += "\n" + why;
+        prompter.message(text, Icon::Warning);
+    }
     if (!files.cutValues.empty()) {
         std::string text = "Některé hodnoty se do tabulek dBASE nevešly a jsou v nich zkrácené nebo chybí:";
         for (const auto& v : files.cutValues) text += "\n" + v;
@@ -106,7 +146,8 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     ExportResult result;
     result.cislo = posting.cislo;
     result.target = target;
-    result.files = {files.dFile.string(), files.fFile.string(), files.denik.string(), files.saldo.string()};
+    if (files.textsWritten) result.files = {files.dFile.string(), files.fFile.string()};
+    result.files.insert(result.files.end(), {files.denik.string(), files.saldo.string()});
     if (target == "Navision") {
         // The hand-over works in the shared working tables.
         acquireWorkingTables();
@@ -120,7 +161,7 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
             // both are written or neither.
             result.stamp = Now();
             Navision(c, NavisionPosting{posting.cislo, posting.obdobi, posting.datum}, prompter,
-                     [&](db::Connection& tx) { stampExported(tx, posting.datum, result.stamp); });
+                     [&](db::Connection& tx) { stampExported(tx, posting, result.stamp); });
         } catch (...) {
             releaseWorkingTables();
             throw;
@@ -135,6 +176,8 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
         prompter.progress("Převodní program " + plan.program, 0, 0);
         ProcessOptions options;
         options.workingDir = m_ws.programDir();
+        // The converters are installed beside the program; one there wins over one on PATH.
+        options.searchFirst = m_ws.programDir();
         options.stdoutToStderr = true;
         ProcessResult run = RunProcess(plan.program, plan.arguments, options);
         prompter.progress("Převodní program " + plan.program, 1, 1);
@@ -145,7 +188,17 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     }
 
     result.stamp = Now();
-    stampExported(c, posting.datum, result.stamp);
+    c.execute("BEGIN");
+    try {
+        stampExported(c, posting, result.stamp);
+        c.execute("COMMIT");
+    } catch (...) {
+        try {
+            c.execute("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
     return result;
 }
 

@@ -75,6 +75,10 @@ struct PostingRow {
     bool notExported() const;
 };
 
+// The named lock an export and a cancel of posting `cislo` both take, so that neither runs while
+// the other does.
+std::string PostingLockName(int cislo);
+
 // What one export did.
 struct ExportResult {
     int cislo = 0;

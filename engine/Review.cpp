@@ -1,6 +1,7 @@
 // The posting list, the review of a committed posting, its cancel, and the unmark of one document.
 
 #include "core/Errors.h"
+#include "db/NamedLock.h"
 #include "engine/PostingSession.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
@@ -9,9 +10,9 @@
 
 namespace kex {
 
-bool PostingRow::cancelled() const { return DateYYYYMMDD(zruseno) > kCancelledAfter.digits(); }
+bool PostingRow::cancelled() const { return PostingCancelled(zruseno); }
 
-bool PostingRow::cancellable() const { return DateYYYYMMDD(zruseno) <= kCancellableUntil.digits(); }
+bool PostingRow::cancellable() const { return !PostingCancelled(zruseno); }
 
 bool PostingRow::notExported() const { return DateYYYYMMDD(doucta) < kNotExportedBefore.digits(); }
 
@@ -196,6 +197,13 @@ bool PostingSession::cancelReviewed()
         prompter.message("Chybné heslo. Zaúčtování nebylo zrušeno.", Icon::Stop);
         return false;
     }
+
+    // An export of the posting holds this lock until it has stamped it; a cancel meanwhile would
+    // release documents of a batch the accounting system is just taking over.
+    db::NamedLock exportExcluded(c, PostingLockName(m_reviewed->cislo));
+    if (!exportExcluded.held())
+        throw Refused("Zaúčtování " + std::to_string(m_reviewed->cislo)
+                      + " se právě exportuje do účetnictví; zrušit je lze až po skončení exportu.");
 
     const std::string T = TextLiteral(FormatStamp(m_reviewed->datum));
     db::Script script;

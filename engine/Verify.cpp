@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Workstation.h"
+#include "values/StateDates.h"
 #include "values/Values.h"
 
 namespace kex {
@@ -87,7 +88,8 @@ VerifyReport VerifyBooks(Workstation& ws)
         const std::string stamped = S + " > \"2002-12-12\" and " + N + " <> ''";
         for (db::Row r : c.query("select " + N + " as doc, " + S + " as stamp, i.cislo from " + T
                                  + " x join kexinfo i on i.datum = " + S + "\n where " + stamped
-                                 + " and i.zruseno > \"2002-02-02\"\n group by " + N + t.split + ", " + S))
+                                 + " and i.zruseno >= " + kCancelledFrom.sql() + "\n group by " + N + t.split
+                                 + ", " + S))
             add("stamp", doc + r.text("doc") + " (" + T + "." + t.state + " = " + r.text("stamp")
                              + ") ukazuje na zrušené zaúčtování " + r.text("cislo") + ".");
         for (db::Row r : c.query("select " + N + " as doc, count(distinct " + S + ") as n from " + T + " x\n where "

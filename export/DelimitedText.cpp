@@ -1,10 +1,7 @@
 #include "export/DelimitedText.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/Cp1250.h"
@@ -84,12 +81,25 @@ std::string DelimitedText(const db::Result& result)
     return out;
 }
 
-DelimitedTextFile::DelimitedTextFile(std::filesystem::path path) : m_path(std::move(path))
+namespace {
+
+std::string cannotWrite(const std::filesystem::path& path, const std::string& reason)
 {
-    errno = 0;
-    m_out.open(m_path, std::ios::binary | std::ios::trunc);
-    if (!m_out) fail();
+    return "Exportní soubor " + path.string() + " nelze zapsat: " + reason + ".";
 }
+
+} // namespace
+
+AtomicFile DelimitedTextFile::create(const std::filesystem::path& path)
+{
+    try {
+        return AtomicFile(path);
+    } catch (const FileError& e) {
+        throw std::runtime_error(cannotWrite(path, e.reason()));
+    }
+}
+
+DelimitedTextFile::DelimitedTextFile(std::filesystem::path path) : m_path(std::move(path)), m_file(create(m_path)) {}
 
 void DelimitedTextFile::write(const db::Result& rows)
 {
@@ -100,33 +110,44 @@ void DelimitedTextFile::write(const db::Result& rows)
         appendRow(m_line, rows, r);
         m_slice += Utf8ToCp1250(m_line);
         if (m_slice.size() >= (1u << 20)) {
-            m_out.write(m_slice.data(), static_cast<std::streamsize>(m_slice.size()));
+            try {
+                m_file.write(m_slice);
+            } catch (const FileError& e) {
+                fail(e);
+            }
             m_slice.clear();
-            if (!m_out) fail();
         }
     }
 }
 
-void DelimitedTextFile::close()
+void DelimitedTextFile::complete()
 {
-    errno = 0;
-    m_out.write(m_slice.data(), static_cast<std::streamsize>(m_slice.size()));
-    m_slice.clear();
-    if (m_out) m_out.close();
-    if (!m_out) fail();
+    try {
+        m_file.write(m_slice);
+        m_slice.clear();
+        m_file.complete();
+    } catch (const FileError& e) {
+        fail(e);
+    }
 }
 
-void DelimitedTextFile::fail()
+void DelimitedTextFile::commit()
 {
-    const std::string why = errno ? std::strerror(errno) : "write failed";
-    throw std::runtime_error("Exportní soubor " + m_path.string() + " nelze zapsat: " + why + ".");
+    try {
+        m_file.commit();
+    } catch (const FileError& e) {
+        fail(e);
+    }
 }
+
+void DelimitedTextFile::fail(const FileError& e) const { throw std::runtime_error(cannotWrite(m_path, e.reason())); }
 
 void WriteDelimitedText(const std::filesystem::path& path, const db::Result& result)
 {
     DelimitedTextFile file(path);
     file.write(result);
-    file.close();
+    file.complete();
+    file.commit();
 }
 
 } // namespace kex

@@ -98,40 +98,90 @@ private:
     std::thread m_thread;
 };
 
+// One table's two files, complete under their temporary names, waiting to be put in place.
+struct TableFiles {
+    std::optional<DelimitedTextFile> text;
+    std::optional<ResultDbfFile> dbf;
+};
+
+// The decimals the table's decimal columns need for the posting's rows: read first, so that the
+// dBASE table keeps the numbers as the text file writes them.
+DecimalsNeeded decimalsFor(db::Connection& connection, const std::string& table, const std::string& where)
+{
+    const db::Result none = connection.query("select * from " + table + " limit 0");
+    DecimalsNeeded needed(none.columns());
+    std::string columns;
+    for (const db::Column& c : none.columns())
+        if (c.kind == db::ColumnKind::Float) columns += (columns.empty() ? "" : ",") + c.name;
+    if (!columns.empty())
+        connection.queryInSlices("select " + columns + " from " + table + where, 8192,
+                                 [&](db::Result slice) { needed.add(slice); });
+    return needed;
+}
+
 // One table of the posting to its text file and its dBASE table, streamed: the rows are fetched
 // slice by slice while two threads write the two files, so neither the whole table nor a second
-// copy of it is ever in memory.
-void exportTable(db::Connection& connection, const std::string& sql, const std::filesystem::path& text,
-                 const std::filesystem::path& dbf, std::vector<std::string>& cutValues)
+// copy of it is ever in memory. A text file that cannot be written is given up with a warning
+// when the target does not read it; any other failure throws, and the files go.
+void exportTable(db::Connection& connection, const std::string& table, const std::string& where,
+                 const std::filesystem::path& text, const std::filesystem::path& dbf, ExportFiles& files,
+                 bool textRequired, TableFiles& out)
 {
-    std::optional<DelimitedTextFile> textFile;
-    std::optional<ResultDbfFile> dbfFile;
+    const DecimalsNeeded decimals = decimalsFor(connection, table, where);
     std::optional<SliceWorker> textWorker, dbfWorker;
-    connection.queryInSlices(sql, 2048, [&](db::Result slice) {
-        if (!dbfFile) {
-            dbfFile.emplace(dbf, slice.columns());
-            textFile.emplace(text);
-            dbfWorker.emplace([&](const db::Result& rows) { dbfFile->write(rows); });
-            textWorker.emplace([&](const db::Result& rows) { textFile->write(rows); });
+    bool started = false;
+    auto giveUpText = [&](const std::exception& e) {
+        if (textRequired) throw;
+        files.skippedTexts.push_back(e.what());
+        out.text.reset();
+    };
+    connection.queryInSlices("select * from " + table + where + " order by id", 2048, [&](db::Result slice) {
+        if (!started) {
+            started = true;
+            out.dbf.emplace(dbf, slice.columns(), &decimals);
+            dbfWorker.emplace([&](const db::Result& rows) { out.dbf->write(rows); });
+            try {
+                out.text.emplace(text);
+                textWorker.emplace([&](const db::Result& rows) { out.text->write(rows); });
+            } catch (const std::runtime_error& e) {
+                giveUpText(e);
+            }
         }
         dbfWorker->push(slice);
-        textWorker->push(std::move(slice));
+        if (textWorker) textWorker->push(std::move(slice));
     });
     dbfWorker->finish();
-    textWorker->finish();
-    for (const DbfCutValue& c : dbfFile->finish())
-        cutValues.push_back(dbf.filename().string() + " řádek " + std::to_string(c.row + 1) + ", " + c.field + ": "
-                            + c.value);
-    textFile->close();
+    if (textWorker) {
+        try {
+            textWorker->finish();
+            out.text->complete();
+        } catch (const std::runtime_error& e) {
+            textWorker.reset();
+            giveUpText(e);
+        }
+    }
+    for (const DbfCutValue& c : out.dbf->complete())
+        files.cutValues.push_back(dbf.filename().string() + " řádek " + std::to_string(c.row + 1) + ", " + c.field
+                                  + ": " + c.value);
 }
 
 } // namespace
 
-void WriteExportFiles(db::Connection& connection, const DateTime& datum, ExportFiles& files)
+void WriteExportFiles(db::Connection& connection, const DateTime& datum, ExportFiles& files, bool textFilesRequired)
 {
-    const std::string where = " where datum = " + StampLiteral(datum) + " order by id";
-    exportTable(connection, "select * from kexcto" + where, files.dFile, files.denik, files.cutValues);
-    exportTable(connection, "select * from kexctof" + where, files.fFile, files.saldo, files.cutValues);
+    const std::string where = " where datum = " + StampLiteral(datum);
+    TableFiles lines, records;
+    exportTable(connection, "kexcto", where, files.dFile, files.denik, files, textFilesRequired, lines);
+    exportTable(connection, "kexctof", where, files.fFile, files.saldo, files, textFilesRequired, records);
+    // The two texts go together: a new D file beside an old F file would be one batch of two.
+    if (!lines.text || !records.text) lines.text.reset(), records.text.reset();
+    // Only when all four are whole do they replace the previous export's, one right after the
+    // other: a failure before leaves the previous files as they were.
+    for (TableFiles* t : {&lines, &records}) {
+        if (t->text) t->text->commit();
+        t->dbf->commit();
+    }
+    files.textsWritten = lines.text.has_value() && records.text.has_value();
 }
 
 } // namespace kex

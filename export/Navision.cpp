@@ -106,6 +106,7 @@ public:
     }
     void exec(const std::string& sql) { m_c.execute(sql); }
 
+    void helperTables();
     void workCopy();
     void prepareLines();
     void fill(Target target);
@@ -114,7 +115,7 @@ public:
     void vatCorrection();
     void salesDetails(const DateTime& periodStart);
     void record(const std::function<void(db::Connection&)>& alongside);
-    void removeBatch() noexcept;
+    void rollBack() noexcept;
 
 private:
     static constexpr long kSteps = 12;
@@ -129,12 +130,25 @@ private:
     long m_step = 0;
 };
 
+// The tables the hand-over works in, made before its transaction: a CREATE or DROP would end the
+// transaction there and then. zbortmp gets its shape only (the interface tables are empty now);
+// its rows come inside the transaction. tmpkex1 sums the deliveries' discounts, whatever the batch.
+void Run::helperTables()
+{
+    exec("CREATE TABLE IF NOT EXISTS kexcdotmp\nselect * from kexcto limit 0,0");
+    exec("CREATE TABLE IF NOT EXISTS kexcfatmp\nselect * from kexctof limit 0,0");
+    exec("DROP TABLE IF EXISTS zbortmp");
+    exec("CREATE TABLE zbortmp\nselect vs,sum(castka) as suma from zprodej\n where left(ucet,2) = '60'\n group by vs\n "
+         "limit 0");
+    exec("DROP TABLE IF EXISTS tmpkex1");
+    exec("create table tmpkex1 select vn.CISLOFAKT,sum(vn.skonto_z5) as sskonto_z5, sum(vn.skonto_z23) as "
+         "sskonto_z23 from vn group by vn.cislofakt");
+}
+
 // The posting's lines and records, found by the timestamp that identifies it (as the export
 // files are), become the work area that is reshaped below.
 void Run::workCopy()
 {
-    exec("CREATE TABLE IF NOT EXISTS kexcdotmp\nselect * from kexcto limit 0,0");
-    exec("CREATE TABLE IF NOT EXISTS kexcfatmp\nselect * from kexctof limit 0,0");
     exec("delete from kexcdotmp");
     exec("INSERT into kexcdotmp select * from kexcto where kexcto.datum = " + StampLiteral(m_posting.datum)
          + " order by kexcto.id2");
@@ -211,7 +225,9 @@ void Run::fill(Target target)
         // Only foreign-currency rows carry the currency amount; CZK rows and the VAT lines, which
         // carry no currency, keep their crown amount.
         exec("update zprodej set castka=md8-dal8\n where mena <> \"CZK\" and mena <> \"\"");
-        exec("update zprodej set dphczk=ROUND(castka*sazbadph/100,2)");
+        // The VAT in crowns comes from the crown amount; castka of a foreign-currency row is in
+        // its currency, and the VAT in the currency (DPH) is divided back from this one.
+        exec("update zprodej set dphczk=ROUND(castkaczk*sazbadph/100,2)");
     }
     commodities(target);
     exec("update " + name + " set kontrakt=\"\"");
@@ -227,8 +243,7 @@ void Run::postingGroups()
 // The receivable line of each invoice carries the invoice's revenue total.
 void Run::revenuePerInvoice()
 {
-    exec("DROP TABLE IF EXISTS zbortmp");
-    exec("CREATE TABLE zbortmp\nselect vs,sum(castka) as suma from zprodej\n where left(ucet,2) = '60'\n group by vs");
+    exec("insert into zbortmp\nselect vs,sum(castka) as suma from zprodej\n where left(ucet,2) = '60'\n group by vs");
     exec("update zprodej,zbortmp set zprodej.prodej=zbortmp.suma where left(zprodej.ucet,3)=\"311\" and "
          "zprodej.vs=zbortmp.vs");
 }
@@ -258,9 +273,6 @@ void Run::salesDetails(const DateTime& periodStart)
     // deliveries with their VAT.
     exec("update zprodej z, kexcfatmp f set z.skonto=1, z.datumskonta=f.skontospla\n where z.vs=f.symbol and "
          "f.skontokc<>0");
-    exec("DROP TABLE IF EXISTS tmpkex1");
-    exec("create table tmpkex1 select vn.CISLOFAKT,sum(vn.skonto_z5) as sskonto_z5, sum(vn.skonto_z23) as "
-         "sskonto_z23 from vn group by vn.cislofakt");
     exec("update zprodej, tmpkex1 set zprodej.SKONTOZ5=tmpkex1.sskonto_z5, zprodej.SKONTOZ23=tmpkex1.sskonto_z23 "
          "where zprodej.VS=tmpkex1.cislofakt");
     // A row without an exchange rate has no VAT in a currency.
@@ -276,23 +288,19 @@ void Run::salesDetails(const DateTime& periodStart)
     exec("delete from zprodej where castka=0 and md=0 and dal=0");
 }
 
-// The hand-over is recorded last, and together with whatever the caller records alongside it.
+// The hand-over is recorded last, together with whatever the caller records alongside it.
 void Run::record(const std::function<void(db::Connection&)>& alongside)
 {
-    exec("BEGIN");
     exec("INSERT into zhistorie SET DAVKA=" + m_batch + "\n ,ZAPSANO=NOW()");
     if (alongside) alongside(m_c);
-    exec("COMMIT");
 }
 
-// A failed hand-over must not leave a half batch for Navision to read, nor block the next
-// attempt: its rows go. A second failure here cannot be reported better than the first.
-void Run::removeBatch() noexcept
+// A second failure here cannot be reported better than the first; a connection that is gone
+// has had its transaction rolled back by the server.
+void Run::rollBack() noexcept
 {
     try {
         exec("ROLLBACK");
-        for (const InterfaceTable& t : kTables)
-            exec(std::string("delete from ") + t.name + " where DAVKA = " + m_batch);
     } catch (...) {
     }
 }
@@ -316,8 +324,13 @@ void Navision(db::Connection& connection, const NavisionPosting& posting, Prompt
 {
     const DateTime start = periodStart(posting);
     Run run(connection, posting, prompter);
+    run.progress(kLabel);
+    run.helperTables();
+    // One transaction from the first row to the zhistorie record and the caller's stamp: Navision
+    // (or anyone reading the interface tables) sees the whole batch or nothing, also when the
+    // program or the server is killed half-way, and the next attempt is not refused.
+    run.exec("BEGIN");
     try {
-        run.progress(kLabel);
         run.workCopy();
         run.progress(kLabel);
         run.prepareLines();
@@ -335,8 +348,9 @@ void Navision(db::Connection& connection, const NavisionPosting& posting, Prompt
         run.salesDetails(start);
         run.progress(kLabelVat);
         run.record(alongside);
+        run.exec("COMMIT");
     } catch (...) {
-        run.removeBatch();
+        run.rollBack();
         throw;
     }
     run.progress(kLabelVat);

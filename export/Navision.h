@@ -18,10 +18,12 @@ struct NavisionPosting {
 
 // Fills the interface tables from the posting's journal lines and records. The caller holds the
 // working-tables lock (kexcdotmp and kexcfatmp serve as the work area) and has checked that the
-// four tables are empty. The hand-over is recorded in zhistorie last, in one transaction with
-// `alongside` (the caller's stamp of the posting, when given), then "Export ukončen." is shown.
-// On failure the rows it put in are removed, nothing is recorded and the error is rethrown; a
-// period in the header that is no month/year is refused before anything is written.
+// four tables are empty. Everything from the work copy to the zhistorie record and `alongside`
+// (the caller's stamp of the posting, when given, run on the same connection) is one transaction,
+// then "Export ukončen." is shown. On failure (a Refused thrown by `alongside` included) the
+// transaction is rolled back, so nothing of the batch is left, and the error is rethrown; a
+// period in the header that is no month/year is refused before anything is written. The helper
+// tables zbortmp and tmpkex1 are made anew before the transaction and left in place.
 void Navision(db::Connection& connection, const NavisionPosting& posting, Prompter& prompter,
               const std::function<void(db::Connection&)>& alongside = {});
 

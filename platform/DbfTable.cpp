@@ -37,7 +37,13 @@ int fieldWidth(const DbfField& f)
     return 0;
 }
 
-int fieldDecimals(const DbfField& f) { return f.type == DbfType::Float ? (f.decimals > 0 ? f.decimals : 4) : 0; }
+// A decimal field of a sensible width has four decimals unless told otherwise; one of a width
+// given has the decimals given, none included.
+int fieldDecimals(const DbfField& f)
+{
+    if (f.type != DbfType::Float) return 0;
+    return f.width > 0 || f.decimals > 0 ? f.decimals : 4;
+}
 
 char nativeType(DbfType type)
 {
@@ -80,7 +86,21 @@ std::string header(const std::vector<DbfField>& fields, std::size_t records, std
 
 } // namespace
 
-DbfWriter::DbfWriter(std::string path, const std::vector<DbfField>& fields) : m_path(std::move(path)), m_fields(fields)
+namespace {
+
+AtomicFile createTable(const std::string& path)
+{
+    try {
+        return AtomicFile(path);
+    } catch (const FileError& e) {
+        throw std::runtime_error("Tabulku dBASE " + path + " nelze vytvořit: " + e.reason() + ".");
+    }
+}
+
+} // namespace
+
+DbfWriter::DbfWriter(std::string path, const std::vector<DbfField>& fields)
+    : m_path(std::move(path)), m_file(createTable(m_path)), m_fields(fields)
 {
     std::size_t length = 1; // the deletion flag
     for (const auto& f : m_fields) {
@@ -88,16 +108,13 @@ DbfWriter::DbfWriter(std::string path, const std::vector<DbfField>& fields) : m_
         length += static_cast<std::size_t>(fieldWidth(f));
     }
     m_record.assign(length, ' ');
-    std::remove(m_path.c_str());
-    m_file = std::fopen(m_path.c_str(), "wb");
-    if (!m_file) throw std::runtime_error("The dBASE table " + m_path + " cannot be created.");
     // The header is written again with the record count when the table is complete.
     m_buffer = header(m_fields, 0, length);
 }
 
-DbfWriter::~DbfWriter()
+void DbfWriter::fail(const FileError& e, const char* what) const
 {
-    if (m_file) std::fclose(m_file);
+    throw std::runtime_error("Tabulku dBASE " + m_path + " " + what + ": " + e.reason() + ".");
 }
 
 void DbfWriter::set(std::size_t field, std::string_view value)
@@ -156,22 +173,44 @@ void DbfWriter::endRecord()
 
 void DbfWriter::flush()
 {
-    if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
-        m_failed = true;
+    try {
+        m_file.write(m_buffer);
+    } catch (const FileError& e) {
+        fail(e, "nelze celou zapsat");
+    }
     m_buffer.clear();
+}
+
+std::vector<DbfCutValue> DbfWriter::complete()
+{
+    if (m_completed) return m_cut;
+    m_buffer += '\x1A'; // end of file
+    flush();
+    try {
+        m_file.writeAt(0, header(m_fields, m_records, m_record.size()));
+        m_file.complete();
+    } catch (const FileError& e) {
+        fail(e, "nelze celou zapsat");
+    }
+    m_completed = true;
+    return m_cut;
+}
+
+void DbfWriter::commit()
+{
+    complete();
+    try {
+        m_file.commit();
+    } catch (const FileError& e) {
+        fail(e, "nelze uložit pod jejím jménem");
+    }
 }
 
 std::vector<DbfCutValue> DbfWriter::finish()
 {
-    m_buffer += '\x1A'; // end of file
-    flush();
-    const std::string h = header(m_fields, m_records, m_record.size());
-    if (std::fseek(m_file, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), m_file) != h.size())
-        m_failed = true;
-    if (std::fclose(m_file) != 0) m_failed = true;
-    m_file = nullptr;
-    if (m_failed) throw std::runtime_error("The dBASE table " + m_path + " could not be written completely.");
-    return std::move(m_cut);
+    std::vector<DbfCutValue> cut = complete();
+    commit();
+    return cut;
 }
 
 std::vector<DbfCutValue> WriteDbf(const std::string& path, const std::vector<DbfField>& fields,

@@ -39,7 +39,16 @@ ProcessResult spawn(const std::string& program, const std::vector<std::string>& 
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
-    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    // The directory searched first holds the program when an executable file of that name is there;
+    // otherwise the usual search of PATH finds it.
+    std::filesystem::path first;
+    if (!options.searchFirst.empty() && program.find('/') == std::string::npos) {
+        std::error_code ec;
+        first = std::filesystem::absolute(options.searchFirst / program, ec);
+        if (!std::filesystem::is_regular_file(first, ec) || access(first.c_str(), X_OK) != 0) first.clear();
+    }
+    const int rc = first.empty() ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                                 : posix_spawn(&pid, first.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         result.error = std::strerror(rc);

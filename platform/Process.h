@@ -1,7 +1,8 @@
 #pragma once
 // Starting the suite's helper programs (the refresh program, the export converters, the installer).
-// A program is found by name on PATH, exactly as named ("dbfrefresh.exe"), gets /dev/null as its
-// standard input and none of our other descriptors but standard output and error.
+// A program is found by name on PATH, exactly as named ("dbfrefresh.exe"), or first in a directory
+// the caller names; it gets /dev/null as its standard input and none of our other descriptors but
+// standard output and error.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ namespace kex {
 
 struct ProcessOptions {
     std::filesystem::path workingDir; // empty: ours
+    std::filesystem::path searchFirst; // a program of that name here is taken before one on PATH
     bool stdoutToStderr = false;      // its standard output goes to our standard error
 };
 

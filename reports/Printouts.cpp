@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "core/Period.h"
+#include "values/StateDates.h"
 #include "values/Values.h"
 
 namespace kex::reports {
@@ -72,7 +73,7 @@ std::string PeriodSummarySql(std::string_view obdobi, std::string_view grouping)
     for (const std::string& form : PeriodForms(obdobi)) forms += (forms.empty() ? "" : ",") + TextLiteral(form);
     return std::string(kSummarySelect)
            + "\nfrom kexcto\n where cislo = ANY \n (select cislo from kexinfo where obdobi IN (" + forms
-           + ") and zruseno < \"2002-02-02\")\n" + groupLine(grouping);
+           + ") and zruseno < " + kCancelledFrom.sql() + ")\n" + groupLine(grouping);
 }
 
 } // namespace kex::reports

@@ -54,6 +54,14 @@ void CheckFields(const ReportTemplate& layout, const db::Result& rows)
         if (!rows.findColumn(field))
             throw TemplateError("Šablona sestavy „" + layout.name + "“ je chybná (pole „" + field
                                 + "“ tato sestava nemá).");
+    // A text printed as an amount would stop the printout at its first row that is no number.
+    for (const TemplateColumn& c : layout.columns) {
+        if (c.format != ColumnFormat::Amount) continue;
+        const db::ColumnKind kind = rows.columns()[*rows.findColumn(c.field)].kind;
+        if (kind != db::ColumnKind::Float && kind != db::ColumnKind::Integer)
+            throw TemplateError("Šablona sestavy „" + layout.name + "“ je chybná (pole „" + c.field
+                                + "“ není číslo, nelze je tisknout jako částku).");
+    }
 }
 
 std::vector<PrintLine> ReportLines(const Report& report)

@@ -31,7 +31,7 @@ struct PrintLine {
 std::string FormatAmount(double amount);
 
 // Throws TemplateError naming the template and the field when the template reads a field the
-// rows do not have.
+// rows do not have, or prints a field that holds no numbers as an amount.
 void CheckFields(const ReportTemplate& layout, const db::Result& rows);
 
 // The printed lines: one per row in the rows' order; with a subtotal field, after each run of

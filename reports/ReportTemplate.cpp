@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "platform/AtomicFile.h"
 
 namespace kex::reports {
 
@@ -39,6 +39,9 @@ std::vector<std::string> words(std::string_view s)
 }
 
 std::string inQuotes(std::string_view s) { return "„" + std::string(s) + "“"; }
+
+// A template is a page of settings; anything far larger is no template.
+constexpr std::size_t kMostTemplateBytes = 1 << 20;
 
 class Parser {
 public:
@@ -144,13 +147,17 @@ ReportTemplate LoadTemplate(std::string_view name, const std::filesystem::path& 
 {
     const std::filesystem::path file = overrideDir / std::string(name);
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
+    // A name that is there in any form counts (a broken link too): what stands there replaces the
+    // built-in template, or is refused; it is never silently passed over. Only a regular file is
+    // read, so a FIFO or a device there cannot hold the printout up.
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
         std::string text;
-        if (std::filesystem::is_regular_file(file, ec) && in) text.assign(std::istreambuf_iterator<char>(in), {});
-        if (!std::filesystem::is_regular_file(file, ec) || !in || in.bad())
+        try {
+            text = ReadRegularFile(file, kMostTemplateBytes);
+        } catch (const FileError& e) {
             throw TemplateError("Šablonu sestavy " + inQuotes(name) + " nelze přečíst ze souboru " + file.string()
-                                + ".");
+                                + " (" + e.reason() + ").");
+        }
         return ParseTemplate(name, text);
     }
     auto builtin = BuiltinTemplate(name);

@@ -3,13 +3,15 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 
 namespace kex {
@@ -19,6 +21,9 @@ namespace {
 // Ours, not the suite's: a site that installs the program sets its own server in Tervan05.ini.
 const char* kDefaultHost = "ftp.tervan05.example";
 const char* kDefaultPassword = "000000abc";
+
+// The version file is read up to this size.
+constexpr std::size_t kVersionFileLimit = 16 * 1024;
 
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -57,43 +62,101 @@ int askCancelled(void* request, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return r->cancelled && r->cancelled() ? 1 : 0;
 }
 
-size_t writeTo(char* data, size_t size, size_t count, void* stream)
+// libcurl's messages tell how long it tried ("… port 21 after 3 ms: …"); the reason is the rest.
+std::string withoutTiming(std::string text)
 {
-    auto* out = static_cast<std::ofstream*>(stream);
-    out->write(data, static_cast<std::streamsize>(size * count));
-    return *out ? size * count : 0;
+    const std::size_t at = text.find(" after ");
+    const std::size_t ms = at == std::string::npos ? at : text.find(" ms", at);
+    if (ms != std::string::npos && text.find_first_not_of("0123456789", at + 7) == ms) text.erase(at, ms + 3 - at);
+    return text;
 }
 
-// Downloads one file of the host directory under a temporary name and renames it into place
-// only when the whole file arrived, so a broken transfer never leaves a truncated file under the
-// real name. Returns an empty text on success, the reason otherwise.
-std::string download(CURL* curl, const UpdateRequest& r, long port, const std::string& name)
+// One download: the file it goes into, and what the server said about its size.
+struct Download {
+    AtomicFile* file = nullptr;
+    std::size_t limit = 0; // 0: none
+    std::size_t received = 0;
+    bool tooLarge = false;
+    std::string writeError;
+};
+
+size_t writeTo(char* data, size_t size, size_t count, void* context)
 {
-    const std::filesystem::path target = r.localDir / name;
-    const std::filesystem::path part = r.localDir / (name + ".part");
-    std::string error;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) return "Soubor " + part.string() + " nelze zapsat.";
-        char message[CURL_ERROR_SIZE] = "";
-        const std::string url = urlOf(curl, r, port, name);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeTo);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-        CURLcode code = curl_easy_perform(curl);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-        out.close();
-        if (code != CURLE_OK)
-            error = name + ": " + (*message ? message : curl_easy_strerror(code));
-        else if (!out)
-            error = "Soubor " + part.string() + " nelze zapsat.";
+    auto* d = static_cast<Download*>(context);
+    const std::size_t n = size * count;
+    if (d->limit && d->received + n > d->limit) {
+        d->tooLarge = true;
+        return 0; // ends the transfer
     }
-    std::error_code ec;
-    if (error.empty()) std::filesystem::rename(part, target, ec);
-    if (error.empty() && ec) error = "Soubor " + target.string() + " nelze zapsat: " + ec.message();
-    if (!error.empty()) std::filesystem::remove(part, ec);
-    return error;
+    try {
+        d->file->write(std::string_view(data, n));
+    } catch (const FileError& e) {
+        d->writeError = e.reason();
+        return 0;
+    }
+    d->received += n;
+    return n;
+}
+
+struct DownloadRules {
+    std::size_t limit = 0;        // larger files are refused (0: no limit)
+    bool sizeMustBeKnown = false; // the server must say the size, and the transfer must reach it
+};
+
+// Downloads one file of the host directory under a temporary name (AtomicFile) and gives it its
+// own name only when the whole file arrived, so a broken transfer never leaves a cut file under
+// the real name and the old file stays. `deadline` ends the whole check, a server trickling a
+// byte a second included. Returns an empty text on success, the reason otherwise.
+std::string download(CURL* curl, const UpdateRequest& r, long port, const std::string& name,
+                     std::chrono::steady_clock::time_point deadline, const DownloadRules& rules, bool executable)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return name + ": kontrola nové verze překročila " + std::to_string(r.wholeCheckSeconds) + " s.";
+    std::optional<AtomicFile> file;
+    try {
+        file.emplace(r.localDir / name);
+    } catch (const FileError& e) {
+        return "Soubor " + (r.localDir / name).string() + " nelze zapsat: " + e.reason() + ".";
+    }
+    Download d{&*file, rules.limit};
+    char message[CURL_ERROR_SIZE] = "";
+    const std::string url = urlOf(curl, r, port, name);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeTo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &d);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(rules.limit));
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_off_t announced = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+
+    const std::string limitText = std::to_string(rules.limit) + " bajtů";
+    if (d.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return name + " na serveru je větší než " + limitText + ".";
+    if (!d.writeError.empty()) return "Soubor " + file->target().string() + " nelze zapsat: " + d.writeError + ".";
+    // The transfer's own limit is what was left of the whole check (libcurl may stop a moment early).
+    if (code == CURLE_OPERATION_TIMEDOUT
+        && std::chrono::steady_clock::now() + std::chrono::milliseconds(100) >= deadline)
+        return name + ": kontrola nové verze překročila " + std::to_string(r.wholeCheckSeconds) + " s.";
+    if (code != CURLE_OK) return name + ": " + withoutTiming(*message ? message : curl_easy_strerror(code));
+    if (rules.sizeMustBeKnown && announced < 0)
+        return name + ": server neuvedl velikost souboru, úplnost staženého souboru nelze ověřit.";
+    if (announced >= 0 && static_cast<curl_off_t>(d.received) != announced)
+        return name + ": přeneseno " + std::to_string(d.received) + " z " + std::to_string(announced) + " bajtů.";
+    try {
+        if (executable) {
+            struct stat st {};
+            if (fstat(file->descriptor(), &st) == 0)
+                file->setPermissions((st.st_mode & 07777) | ((st.st_mode & 0444) >> 2)); // x wherever r
+        }
+        file->commit();
+    } catch (const FileError& e) {
+        return "Soubor " + file->target().string() + " nelze zapsat: " + e.reason() + ".";
+    }
+    return {};
 }
 
 // Lines as a text list reads them: CR LF, a lone LF and a lone CR all end a line.
@@ -118,10 +181,13 @@ std::vector<std::string> linesOf(const std::string& text)
 // is shorter.
 std::string remoteStampOf(const std::filesystem::path& versionFile)
 {
-    std::ifstream in(versionFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::string> lines = linesOf(text.str());
+    std::string text;
+    try {
+        text = ReadRegularFile(versionFile, kVersionFileLimit);
+    } catch (const FileError&) {
+        return {};
+    }
+    std::vector<std::string> lines = linesOf(text);
     if (lines.size() < 2) return {};
     std::vector<std::string> fields;
     std::stringstream line(lines[1]);
@@ -199,26 +265,32 @@ UpdateResult CheckNewVersion(const UpdateRequest& request)
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, askCancelled);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &request);
     }
-
     auto failOrCancel = [&](std::string why) {
         result.cancelled = request.cancelled && request.cancelled();
         return fail(std::move(why));
     };
-    if (std::string e = download(curl, request, port, request.versionFileName); !e.empty()) return failOrCancel(e);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.wholeCheckSeconds);
+
+    // Only two lines of the version file matter: a file far larger is no version file.
+    if (std::string e =
+            download(curl, request, port, request.versionFileName, deadline, {kVersionFileLimit, false}, false);
+        !e.empty())
+        return failOrCancel(e);
     result.remoteStamp = remoteStampOf(request.localDir / request.versionFileName);
     result.localStamp = localStampOf(request.programFile);
-    {
-        std::ofstream log(request.localDir / "verze.log", std::ios::binary | std::ios::trunc);
-        log << VersionLogText(result.localStamp, result.remoteStamp);
+    try {
+        AtomicFile log(request.localDir / "verze.log");
+        log.write(VersionLogText(result.localStamp, result.remoteStamp));
+        log.commit();
+    } catch (const FileError&) {
+        // verze.log is a note for whoever looks later; the check itself is not hurt without it.
     }
     if (digitsOf(result.remoteStamp) > digitsOf(result.localStamp)) {
         result.result = 'A';
-        if (std::string e = download(curl, request, port, request.installerName); !e.empty()) return failOrCancel(e);
+        // The installer is started by name: a cut one must never get that name.
+        if (std::string e = download(curl, request, port, request.installerName, deadline, {0, true}, true); !e.empty())
+            return failOrCancel(e);
         result.installer = request.localDir / request.installerName;
-        using std::filesystem::perms;
-        std::error_code ec;
-        std::filesystem::permissions(result.installer, perms::owner_exec | perms::group_exec | perms::others_exec,
-                                     std::filesystem::perm_options::add, ec);
     }
     return result;
 }

@@ -35,6 +35,8 @@ struct UpdateRequest {
     // Asked now and then while the dialogue waits (from the thread that runs it); true gives the
     // check up at once: result 'E' with `cancelled` set.
     std::function<bool()> cancelled;
+    // The whole check ends after this many seconds, however the server dribbles its bytes.
+    long wholeCheckSeconds = 600;
 };
 
 struct UpdateResult {
@@ -51,7 +53,8 @@ struct UpdateResult {
 // The FTP dialogue: log in, change to the host directory, download the version file, write
 // verze.log, compare the stamps and on a newer remote stamp download the installer. Downloads
 // land under a temporary name and take their own name only when complete; the installer is made
-// executable.
+// executable. A version file larger than 16 KiB is refused, and so is an installer whose size
+// the server does not confirm (no answer to SIZE) or that arrives shorter than announced.
 UpdateResult CheckNewVersion(const UpdateRequest& request);
 
 // The message the accountant is shown for a result.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "values/Values.h"
+
 namespace kex {
 
 std::string StateDate::text() const
@@ -19,5 +21,7 @@ std::string StateDate::digits() const
     std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
     return buffer;
 }
+
+bool PostingCancelled(const DateTime& zruseno) { return DateYYYYMMDD(zruseno) >= kCancelledFrom.digits(); }
 
 } // namespace kex

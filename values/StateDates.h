@@ -4,6 +4,8 @@
 // into the program. Each boundary has its one name here, so every list, check and button agrees.
 #include <string>
 
+#include "values/DateTime.h"
+
 namespace kex {
 
 struct StateDate {
@@ -26,13 +28,17 @@ inline constexpr StateDate kResetValue{1900, 1, 1};
 // The clean-up of markers resets every value before this date.
 inline constexpr StateDate kMarkersBefore{2000, 1, 1};
 
-// kexinfo.zruseno after this date: the posting is cancelled (its colour, the export menu, the
-// period summaries); kexinfo.doucta before this date: the posting is not exported yet.
-inline constexpr StateDate kCancelledAfter{2002, 2, 2};
+// kexinfo.zruseno before this date: the posting is not cancelled; on it or after it, it is (its
+// colour, the export, the cancel button, the period summaries, the audit). PostingCancelled()
+// decides it for every caller, in SQL `zruseno < kCancelledFrom.sql()` means not cancelled.
+inline constexpr StateDate kCancelledFrom{2002, 2, 2};
+// kexinfo.doucta before this date: the posting is not exported yet.
 inline constexpr StateDate kNotExportedBefore{2002, 2, 2};
-// A reviewed posting can be cancelled while its zruseno is not after this date.
-inline constexpr StateDate kCancellableUntil{2002, 11, 12};
 // kexinfo.doucta after this date: the posting was exported before (the export asks again).
 inline constexpr StateDate kExportedAfter{2002, 12, 12};
+
+// Whether a posting whose kexinfo.zruseno is this is cancelled. The zero date and the 1900 default
+// of a posting never cancelled read as before the boundary.
+bool PostingCancelled(const DateTime& zruseno);
 
 } // namespace kex

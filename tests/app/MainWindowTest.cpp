@@ -186,7 +186,8 @@ private slots:
         QCOMPARE(numbers(), (QList<int>{4, 3, 2, 1})); // newest first
         QCOMPARE(background(w, 3), QColor(243, 156, 156)); // exported, then cancelled
         QCOMPARE(background(w, 2), QColor(243, 156, 156)); // cancelled before export
-        QVERIFY(!m->index(1, 0).data(Qt::BackgroundRole).isValid()); // 2002-02-02 is no cancellation
+        // A cancellation on 2002-02-02 itself is one, for the colour as for the export and kexc.
+        QCOMPARE(background(w, 1), QColor(243, 156, 156));
         QCOMPARE(background(w, 0), QColor(255, 0, 0));
 
         // Export only for a posting whose cancellation date is before 2002-02-02.

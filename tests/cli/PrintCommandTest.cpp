@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <sys/wait.h>
 
 #include "support/PdfText.h"
@@ -17,7 +18,8 @@ namespace {
 int runKexc(const std::string& args, std::string& output)
 {
     const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(KEXC_PATH) + " " + args + " 2>&1";
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR " + std::string(KEXC_PATH) + " "
+        + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::array<char, 4096> buf{};
@@ -53,9 +55,32 @@ TEST(PrintCommand, WritesThePdfOfAPostingOrAPeriodWithoutADisplay)
         EXPECT_EQ(runKexc("--dir " + dir.program().string() + " " + c.args + " --out " + pdf.string(), output), 0)
             << output;
         EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        EXPECT_EQ(output.find("QStandardPaths"), std::string::npos) << output;
         EXPECT_GE(test::FindLine(test::PdfLines(pdf), 0, c.printed), 0);
         std::filesystem::remove(pdf);
     }
+    // What cannot be printed is one sentence on standard error, without Qt's notes beside it.
+    std::filesystem::create_directories(dir.program() / "reports");
+    std::ofstream(dir.program() / "reports" / "d.pts") << "title: X\ncolumn: text | Text | 30 | amount\n";
+    struct Failure {
+        std::string args;
+        int exit;
+        std::string said;
+    } failures[] = {
+        {"print d2 --posting 1 --out " + (dir.root() / "missing" / "out.pdf").string(), 3,
+         "kexc: The PDF file " + (dir.root() / "missing" / "out.pdf").string()
+             + " cannot be written: No such file or directory.\n"},
+        {"print d --posting 1 --out " + (dir.root() / "out.pdf").string(), 1,
+         "Šablona sestavy „d.pts“ je chybná (pole „text“ není číslo, nelze je tisknout jako částku). Sestava se netiskne.\n"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.args);
+        std::string said;
+        EXPECT_EQ(runKexc("--dir " + dir.program().string() + " " + f.args, said), f.exit);
+        EXPECT_EQ(said, f.said);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.root() / "out.pdf"));
+
     // The command leaves the working tables to nobody: a posting session can open at once.
     std::string output;
     EXPECT_EQ(runKexc("--dir " + dir.program().string() + " post --period 04/2006 --tab PV --yes", output), 0)

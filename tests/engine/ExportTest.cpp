@@ -386,4 +386,168 @@ TEST_F(ExportTest, NavisionFailingAfterFillingLeavesNothingAndARetryWorks)
     EXPECT_EQ(DateYYYYMMDD(r.stamp), DateYYYYMMDD(db.sql().query("select doucta from kexinfo")[0].asDate("doucta")));
 }
 
+// The converter is looked for beside the program first, then on PATH; only an executable file
+// beside the program counts.
+TEST_F(ExportTest, ConverterBesideTheProgramComesBeforeTheOneOnPath)
+{
+    const auto besideProgram = dir.program() / "cnvhelios.exe";
+    auto script = [&](const std::filesystem::path& path) {
+        std::ofstream(path) << "#!/bin/sh\necho \"$0\" > '" << log().string() << "'\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::filesystem::path ran;
+    };
+    const Case cases[] = {
+        {"only on PATH", [] {}, bin() / "cnvhelios.exe"},
+        {"beside the program and on PATH", [&] { script(besideProgram); }, besideProgram},
+        {"beside the program but not executable",
+         [&] {
+             script(besideProgram);
+             using std::filesystem::perms;
+             std::filesystem::permissions(besideProgram, perms::owner_read | perms::owner_write);
+         },
+         bin() / "cnvhelios.exe"},
+        {"a directory of that name beside the program", [&] { std::filesystem::create_directories(besideProgram); },
+         bin() / "cnvhelios.exe"},
+    };
+    typUcto("Helios");
+    script(bin() / "cnvhelios.exe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(besideProgram);
+        c.arrange();
+        posting(7, "04/2006");
+        ExportResult r = exportIt();
+        EXPECT_EQ(readText(log()), c.ran.string() + "\n");
+        EXPECT_EQ(r.commandLine.substr(0, 15), "\"cnvhelios.exe\"");
+        EXPECT_TRUE(stamped());
+    }
+}
+
+// Navision and Abra read the dBASE tables or the database, not the text files: a text file that
+// cannot be written is a warning there and the hand-over goes on. The targets that read them
+// refuse (FailuresAreReportedNothingStampedAndARetryWorks).
+TEST_F(ExportTest, TextFilesThatCannotBeWrittenAreAWarningForTargetsThatDoNotReadThem)
+{
+    std::ofstream(dir.root() / "plain") << "a file, not a directory";
+    db.sql().execute("update kexcto set cislo = 7");
+    for (const char* target : {"Abra", "Navision"}) {
+        SCOPED_TRACE(target);
+        for (const char* table : {"znakup", "zprodej", "zvnitro", "zdoprava", "zhistorie"})
+            db.sql().execute(std::string("delete from ") + table);
+        typUcto(target);
+        posting(7, "04/2006");
+        kexIni("cestaUCTO=" + (dir.root() / "plain").string() + "/");
+        prompter.shown.clear();
+        ExportResult r = exportIt();
+        EXPECT_TRUE(stamped());
+        ASSERT_FALSE(prompter.shown.empty());
+        EXPECT_NE(prompter.shown[0].find("nebyly zapsány; " + std::string(target) + " je nečte"), std::string::npos)
+            << prompter.shown[0];
+        EXPECT_NE(prompter.shown[0].find("Not a directory"), std::string::npos) << prompter.shown[0];
+        EXPECT_EQ(r.files, (std::vector<std::string>{(dir.program() / "data" / "denik.dbf").string(),
+                                                     (dir.program() / "data" / "saldo.dbf").string()}));
+    }
+}
+
+// The file stem comes from the database; one that would write elsewhere, or put the D and F
+// files on one name, is refused by name and nothing is written.
+TEST_F(ExportTest, AFileStemThatIsNoPlainDNameIsRefusedByName)
+{
+    typUcto("K2");
+    std::filesystem::create_directories(dir.root() / "ucto" / "sub");
+    for (const char* soubor : {"../../zz", "D/../zz", "00007", "F00007", "", "D0\n7", "D..7"}) {
+        SCOPED_TRACE(soubor);
+        posting(7, "04/2006");
+        db.sql().execute("update kexinfo set soubor = " + TextLiteral(soubor));
+        try {
+            exportIt();
+            ADD_FAILURE() << "not refused";
+        } catch (const Refused& e) {
+            EXPECT_NE(std::string(e.what()).find("kexinfo.soubor „" + std::string(soubor) + "“"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(stamped());
+        EXPECT_FALSE(std::filesystem::exists(dir.program() / "data" / "denik.dbf"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.root() / "ucto" / "sub"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.root() / "zz.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root() / "ucto"), {}), 1);
+}
+
+// An export and a cancel of one posting exclude each other through the posting's lock; a program
+// that cancels without the lock while the converter runs makes the stamp refuse.
+TEST_F(ExportTest, CancelAndExportOfOnePostingExcludeEachOther)
+{
+    typUcto("Helios");
+    posting(7, "04/2006");
+    db::Connection other;
+    ASSERT_TRUE(other.connect(db.params()));
+    // Another workstation cancels posting 7 just now.
+    other.query("select GET_LOCK(CONCAT(DATABASE(),'.kex_posting_7'), 0)");
+    try {
+        exportIt();
+        ADD_FAILURE() << "not refused";
+    } catch (const Refused& e) {
+        EXPECT_EQ(std::string(e.what()), "Zaúčtování 7 právě ruší jiná pracovní stanice; export nelze provést.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(log()));
+    // Another workstation exports posting 7 just now: the cancel in a review is refused.
+    ws.posting().review(*ws.posting().postingByNumber(7));
+    prompter.passwords = {std::string("KlidneSmazeme")};
+    try {
+        ws.posting().cancelReviewed();
+        ADD_FAILURE() << "not refused";
+    } catch (const Refused& e) {
+        EXPECT_NE(std::string(e.what()).find("se právě exportuje"), std::string::npos) << e.what();
+    }
+    ws.posting().returnToIdle();
+    other.execute("do RELEASE_LOCK(CONCAT(DATABASE(),'.kex_posting_7'))");
+    EXPECT_FALSE(ws.posting().postingByNumber(7)->cancelled());
+
+    // A cancel that takes no lock (an older program) while the converter runs: nothing stamped.
+    const test::ServerAddress server = db.server();
+    std::ofstream(bin() / "cnvhelios.exe")
+        << "#!/bin/sh\nmariadb --no-defaults --protocol=TCP -h " << server.host << " -P " << server.port
+        << " -u" << server.user << " " << db.name() << " -e \"update kexinfo set zruseno = NOW()\"\n";
+    try {
+        exportIt();
+        ADD_FAILURE() << "not refused";
+    } catch (const Refused& e) {
+        EXPECT_EQ(std::string(e.what()), "Zaúčtování 7 bylo během exportu zrušeno; není označeno jako exportované.");
+    }
+    EXPECT_FALSE(stamped());
+}
+
+// Whether a posting is cancelled is one decision: a zruseno on 2002-02-02 itself is cancelled for
+// the export as for the list.
+TEST_F(ExportTest, CancellationOnTheBoundaryDayIsRefusedLikeAnyOther)
+{
+    typUcto("K2");
+    struct Case {
+        const char* zruseno;
+        bool cancelled;
+    };
+    for (const Case c : {Case{"0000-00-00 00:00:00", false}, Case{"1900-01-01 00:00:00", false},
+                         Case{"2002-02-01 23:59:59", false}, Case{"2002-02-02 00:00:00", true},
+                         Case{"2006-05-02 08:07:06", true}}) {
+        SCOPED_TRACE(c.zruseno);
+        posting(7, "04/2006");
+        db.sql().execute(std::string("update kexinfo set zruseno = '") + c.zruseno + "'");
+        const PostingRow row = *ws.posting().postingByNumber(7);
+        EXPECT_EQ(row.cancelled(), c.cancelled);
+        EXPECT_EQ(row.cancellable(), !c.cancelled);
+        if (c.cancelled) {
+            EXPECT_THROW(exportIt(), Refused);
+            EXPECT_FALSE(stamped());
+        } else {
+            exportIt();
+            EXPECT_TRUE(stamped());
+        }
+    }
+}
+
 } // namespace

@@ -560,7 +560,9 @@ TEST_F(PostingSessionTest, BezStrediskoExcludesOneCodeOfAnyLengthOrAQuotedList)
     }
 }
 
-TEST_F(PostingSessionTest, CancelIsRefusedOnlyForAPostingCancelledAfterTheCancelBoundary)
+// Whether a posting is cancelled is one decision, for the list's colour, the export and the cancel
+// button alike: a zruseno before 2002-02-02 is none, one on that day or later is.
+TEST_F(PostingSessionTest, CancelIsRefusedExactlyForAPostingThatCountsAsCancelled)
 {
     auto ws = startWorkstation(prompter);
     PostingSession& s = ws->posting();
@@ -571,9 +573,9 @@ TEST_F(PostingSessionTest, CancelIsRefusedOnlyForAPostingCancelledAfterTheCancel
         bool drawnCancelled;
     } cases[] = {
         {"0000-00-00 00:00:00", true, false},
-        {"2002-02-02 00:00:00", true, false},
-        {"2002-06-01 00:00:00", true, true},
-        {"2002-11-12 23:59:59", true, true},
+        {"2002-02-01 23:59:59", true, false},
+        {"2002-02-02 00:00:00", false, true},
+        {"2002-06-01 00:00:00", false, true},
         {"2002-11-13 00:00:00", false, true},
         {"2006-05-03 10:00:00", false, true},
     };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "export/ExportFiles.h"
@@ -42,6 +43,17 @@ std::vector<std::vector<std::string>> dbfAsRead(const std::filesystem::path& pat
         lines.push_back(cells);
     }
     return lines;
+}
+
+// The decimals of each numeric field, from the table's field descriptors.
+std::map<std::string, int> decimalsOf(const std::filesystem::path& path)
+{
+    const std::string bytes = readBytes(path);
+    std::map<std::string, int> out;
+    for (std::size_t at = 32; at + 32 <= bytes.size() && bytes[at] != '\x0D'; at += 32)
+        if (bytes[at + 11] == 'N' && bytes[at + 17] != 0)
+            out[std::string(bytes.c_str() + at)] = static_cast<unsigned char>(bytes[at + 17]);
+    return out;
 }
 
 class ExportFilesTest : public ::testing::Test {
@@ -164,36 +176,84 @@ TEST_F(ExportFilesTest, TextFilesAreByteExactInCp1250)
     EXPECT_EQ(readBytes(second.fFile), "");
 }
 
+// Every value reads back as the journal holds it, numbers with every digit the text file writes
+// (a rate 0.06123, a currency amount of fifteen digits, crowns with five decimals); a decimal
+// field gets the decimals its values need, at least two.
 TEST_F(ExportFilesTest, DbaseTablesReadBackAsTheDatabaseHoldsThem)
 {
+    test::Fixtures fx(db.sql());
+    const char* third = "2006-06-30 18:00:00";
+    fx.row("kexcto").set("ucet", "311").set("md", 27443.23425).set("mena", "EUR").set("kurz", 0.06123)
+        .set("md8", 1.63318634656214).set("datum", third).set("cislo", 3).set("id2", 1).add();
+    fx.row("kexcto").set("ucet", "602").set("dal", 27443.23425).set("mena", "EUR").set("kurz", 0.06123)
+        .set("dal8", -123456.25).set("datum", third).set("cislo", 3).set("id2", 2).add();
+    fx.row("kexctof").set("symbol", "F9").set("castka", 27443.23).set("kurz", 25.123).set("devizy", 1092.3468)
+        .set("datum", third).set("cislo", 3).add();
     std::filesystem::create_directories(dir.program() / "data");
-    ExportFiles files = ExportFileNames(dir.program(), "", "D00001");
-    WriteExportFiles(db.sql(), MakeDate(2006, 4, 30, 9, 5, 3), files);
-    for (auto [table, dbf] : {std::pair{"kexcto", files.denik}, std::pair{"kexctof", files.saldo}}) {
-        SCOPED_TRACE(table);
-        db::Result rows =
-            db.sql().query(std::string("select * from ") + table + " where datum = '2006-04-30 09:05:03' order by id");
-        auto read = dbfAsRead(dbf);
-        ASSERT_EQ(read.size(), rows.size() + 2);
-        EXPECT_EQ(read[0], std::vector<std::string>{"cp1250"});
-        std::vector<std::string> names;
-        for (const auto& c : rows.columns()) names.push_back(c.name);
-        EXPECT_EQ(read[1], names);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                SCOPED_TRACE(names[i] + " of row " + std::to_string(r + 1));
-                const std::string& got = read[r + 2].at(i);
-                switch (rows.columns()[i].kind) {
-                case db::ColumnKind::Float: EXPECT_DOUBLE_EQ(std::stod(got), rows[r].asFloat(i)); break;
-                case db::ColumnKind::Date:
-                case db::ColumnKind::DateTime:
-                    EXPECT_EQ(got, FormatStamp(ParseDateTime(*rows[r].raw(i))).substr(0, 10));
-                    break;
-                default: EXPECT_EQ(got, rows[r].text(i));
+    for (const char* datum : {"2006-04-30 09:05:03", third}) {
+        SCOPED_TRACE(datum);
+        ExportFiles files = ExportFileNames(dir.program(), "", "D00001");
+        WriteExportFiles(db.sql(), ParseDateTime(datum), files);
+        EXPECT_TRUE(files.cutValues.empty()) << files.cutValues.front();
+        for (auto [table, dbf] : {std::pair{"kexcto", files.denik}, std::pair{"kexctof", files.saldo}}) {
+            SCOPED_TRACE(table);
+            db::Result rows = db.sql().query(std::string("select * from ") + table + " where datum = '" + datum
+                                             + "' order by id");
+            auto read = dbfAsRead(dbf);
+            ASSERT_EQ(read.size(), rows.size() + 2);
+            EXPECT_EQ(read[0], std::vector<std::string>{"cp1250"});
+            std::vector<std::string> names;
+            for (const auto& c : rows.columns()) names.push_back(c.name);
+            EXPECT_EQ(read[1], names);
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    SCOPED_TRACE(names[i] + " of row " + std::to_string(r + 1));
+                    const std::string& got = read[r + 2].at(i);
+                    switch (rows.columns()[i].kind) {
+                    case db::ColumnKind::Float: EXPECT_EQ(FloatToText(std::stod(got)), rows[r].text(i)); break;
+                    case db::ColumnKind::Date:
+                    case db::ColumnKind::DateTime:
+                        EXPECT_EQ(got, FormatStamp(ParseDateTime(*rows[r].raw(i))).substr(0, 10));
+                        break;
+                    default: EXPECT_EQ(got, rows[r].text(i));
+                    }
                 }
             }
         }
+        if (std::string(datum) == third) {
+            EXPECT_EQ(decimalsOf(files.denik),
+                      (std::map<std::string, int>{{"md", 5}, {"dal", 5}, {"kurz", 5}, {"md8", 14}, {"dal8", 2}}));
+            EXPECT_EQ(decimalsOf(files.saldo)["castka"], 2);
+            EXPECT_EQ(decimalsOf(files.saldo)["kurz"], 3);
+            EXPECT_EQ(decimalsOf(files.saldo)["devizy"], 4);
+        }
     }
+}
+
+// A failure after the first table is written leaves the previous export's four files as they
+// were, and no temporary file; a link at a file's name is replaced, not written through.
+TEST_F(ExportFilesTest, AFailedExportLeavesThePreviousFilesAndALinkIsNotFollowed)
+{
+    std::filesystem::create_directories(dir.root() / "ucto");
+    std::filesystem::create_directories(dir.program() / "data");
+    std::filesystem::create_directories(dir.root() / "elsewhere");
+    ExportFiles files = ExportFileNames(dir.program(), (dir.root() / "ucto").string() + "/", "D00001");
+    for (const auto& f : {files.dFile, files.fFile, files.denik, files.saldo}) std::ofstream(f) << "previous";
+    db.sql().execute("rename table kexctof to kexctof_away");
+    EXPECT_ANY_THROW(WriteExportFiles(db.sql(), MakeDate(2006, 4, 30, 9, 5, 3), files));
+    db.sql().execute("rename table kexctof_away to kexctof");
+    for (const auto& f : {files.dFile, files.fFile, files.denik, files.saldo}) EXPECT_EQ(readBytes(f), "previous") << f;
+    for (const auto& d : {dir.root() / "ucto", dir.program() / "data"})
+        for (const auto& e : std::filesystem::directory_iterator(d))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+
+    std::filesystem::remove(files.dFile);
+    std::ofstream(dir.root() / "elsewhere" / "victim") << "victim";
+    std::filesystem::create_symlink(dir.root() / "elsewhere" / "victim", files.dFile);
+    WriteExportFiles(db.sql(), MakeDate(2006, 4, 30, 9, 5, 3), files);
+    EXPECT_FALSE(std::filesystem::is_symlink(files.dFile));
+    expectGolden(files.dFile, "D00001.txt");
+    EXPECT_EQ(readBytes(dir.root() / "elsewhere" / "victim"), "victim");
 }
 
 } // namespace

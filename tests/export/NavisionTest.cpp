@@ -378,6 +378,62 @@ TEST_F(NavisionTest, FailureLeavesNoRowsNoHistoryNoStampAndRetryWorks)
     }
 }
 
+// An invoice in euros at rate 25, 600 + 400 EUR at 21 %: the VAT in crowns of each row comes from
+// its crown amount, so it meets the 5,250 CZK booked without a correction, and the VAT in euros
+// is 126 and 84 (computed from the euro amounts and corrected onto one row it was -5166/-84 CZK).
+TEST_F(NavisionTest, ForeignCurrencyVatInCrownsComesFromTheCrownAmount)
+{
+    db.sql().execute("delete from kexcto");
+    db.sql().execute("delete from kexctof");
+    const Document eur = {"VN", "VN0200", "2006010", "99998888", "K400", "2006-04-21",
+                          {{"311.100", 30250, 0, "", "", "EUR", 25, 1210},
+                           {"602.220", 0, 15000, "021", "00107", "EUR", 25, 0, 600},
+                           {"602.220", 0, 10000, "021", "00107", "EUR", 25, 0, 400},
+                           {"343.221", 0, 5250}}};
+    int id2 = 0;
+    for (const Line& l : eur.lines)
+        line(eur.denik, eur.doklad, eur.symbol, eur.ico, eur.kodpar, eur.datzdp, l).set("id2", ++id2).add();
+    Navision(db.sql(), kPosting, prompter);
+    const Cells vat = {"ucet", "castka", "castkaczk", "dphczk", "dph"};
+    EXPECT_TRUE(test::LinesMatch(vat,
+                                 {{"311100", "1210", "30250", "0", "0"},
+                                  {"602220", "-600", "-15000", "-3150", "-126"},
+                                  {"602220", "-400", "-10000", "-2100", "-84"},
+                                  {"343221", "-5250", "-5250", "0", "0"}},
+                                 rows("zprodej", vat)));
+}
+
+// Until the hand-over is committed, another connection sees none of its rows: Navision never reads
+// half a batch. After it (the last step's label) it sees all of them with the history row.
+TEST_F(NavisionTest, AReaderSeesTheWholeBatchOrNothing)
+{
+    db::Connection reader;
+    ASSERT_TRUE(reader.connect(db.params()));
+    auto visible = [&] {
+        long long n = 0;
+        for (const char* table : {"znakup", "zprodej", "zvnitro", "zdoprava", "zhistorie"})
+            n += reader.query(std::string("select count(*) as n from ") + table)[0].asInt("n");
+        return n;
+    };
+    class Watching : public RecordingPrompter {
+    public:
+        std::function<void()> onProgress;
+        void progress(std::string_view what, long step, long steps) override
+        {
+            RecordingPrompter::progress(what, step, steps);
+            onProgress();
+        }
+    } watching;
+    std::vector<long long> seen;
+    watching.onProgress = [&] { seen.push_back(visible()); };
+    Navision(db.sql(), kPosting, watching);
+    const long long whole = count("znakup") + count("zprodej") + count("zvnitro") + count("zdoprava") + 1;
+    EXPECT_GT(whole, 1);
+    std::vector<long long> expected(11, 0);
+    expected.push_back(whole);
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(NavisionTest, PeriodThatIsNoMonthAndYearIsRefusedBeforeAnythingIsWritten)
 {
     for (const char* obdobi : {"2006", "13/2006", "04/06", ""}) {

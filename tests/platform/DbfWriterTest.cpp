@@ -142,7 +142,7 @@ TEST_F(DbfWriterTest, ATableThatCannotBeCreatedIsNamed)
         WriteDbf(path, {{"a", DbfType::Text, 5, 0}}, {{"x"}});
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), "Tabulku dBASE " + path + " nelze vytvořit: No such file or directory.");
     }
 }
 

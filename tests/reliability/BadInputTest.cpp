@@ -60,6 +60,12 @@ const BadInput kCases[] = {
     {"lines before any session", Ini::Normal, {}, {"lines"}, 1, "Pracovní tabulky zatím neexistují"},
     {"period out of range", Ini::Normal, {}, {"post", "--period", "13/2006", "--tab", "PV"}, 2, "13"},
     {"unknown tab", Ini::Normal, {}, {"post", "--period", "04/2006", "--tab", "XX"}, 2, "XX"},
+    {"document number with a line break",
+     Ini::Normal,
+     {},
+     {"find", "--kind", "PV", "--number", "101\n--"},
+     2,
+     "--number holds a line break"},
     {"output that cannot be written", Ini::Normal, {}, {"list"}, 3, "cannot write the output", "/dev/full"},
 };
 

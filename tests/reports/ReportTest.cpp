@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 #include "reports/PdfFile.h"
 #include "reports/Printouts.h"
@@ -95,12 +96,18 @@ TEST(ReportTest, AFileInTheReportsFolderReplacesTheBuiltInTemplate)
     EXPECT_EQ(LoadTemplate("d.pts", folder).title, "Náš opis");
     EXPECT_EQ(LoadTemplate("d2.pts", folder).title, "Opis zaúčtování 2");
 
-    // One that cannot be read, and a name nobody knows, are named as such.
+    // One that cannot be read, and a name nobody knows, are named as such. A FIFO is refused
+    // without waiting for a writer that never comes.
     std::filesystem::create_directories(folder / "du.pts");
+    ASSERT_EQ(mkfifo((folder / "f.pts").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "f.pts", folder / "f2.pts");
     struct Case {
         const char* name;
         const char* fault;
-    } cases[] = {{"du.pts", "Šablonu sestavy „du.pts“ nelze přečíst"}, {"x.pts", "Šablona sestavy „x.pts“ neexistuje"}};
+    } cases[] = {{"du.pts", "Šablonu sestavy „du.pts“ nelze přečíst"},
+                 {"f.pts", "Šablonu sestavy „f.pts“ nelze přečíst ze souboru"},
+                 {"f2.pts", "f2.pts (not a regular file)."},
+                 {"x.pts", "Šablona sestavy „x.pts“ neexistuje"}};
     for (const auto& c : cases) {
         try {
             LoadTemplate(c.name, folder);
@@ -151,6 +158,30 @@ TEST(ReportTest, SubtotalsFollowEachRunOfTheGroupAndTheTotalEveryRow)
 
     report.rows = table({"stredisko", "md", "dal"}, {});
     EXPECT_THROW(ReportLines(report), TemplateError); // the template reads ucet, which the rows lack
+}
+
+// A template that prints a text as an amount names the template and the field; nothing is written
+// and a PDF that was there stays.
+TEST(ReportTest, ATextFieldPrintedAsAnAmountNamesTemplateAndField)
+{
+    Report report{ParseTemplate("du1.pts", "title: X\ncolumn: ucet | Účet | 30 | amount\n"), "",
+                  table({"ucet", "md", "dal"}, {{"131", "1", "0"}})};
+    test::ProgramDir dir;
+    const auto pdf = dir.root() / "out.pdf";
+    std::ofstream(pdf) << "previous";
+    try {
+        WritePdf(report, pdf);
+        ADD_FAILURE() << "written";
+    } catch (const TemplateError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Šablona sestavy „du1.pts“ je chybná (pole „ucet“ není číslo, nelze je tisknout jako částku).");
+    }
+    std::ifstream in(pdf);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "previous");
+    for (const auto& e : std::filesystem::directory_iterator(dir.root()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 TEST(ReportTest, EveryPageCarriesItsHeaderAndTheRowsRunOnInOrder)

@@ -19,7 +19,7 @@ namespace {
 const char* kPython = "/usr/bin/python3";
 }
 
-FtpServer::FtpServer(const std::string& user, const std::string& password)
+FtpServer::FtpServer(const std::string& user, const std::string& password, const std::string& mode)
 {
     char pattern[] = "/tmp/kexftpXXXXXX";
     if (!mkdtemp(pattern)) {
@@ -43,7 +43,7 @@ FtpServer::FtpServer(const std::string& user, const std::string& password)
         dup2(null, 1);
         dup2(null, 2);
         execl(kPython, kPython, script.c_str(), rootText.c_str(), user.c_str(), password.c_str(), portFile.c_str(),
-              log.c_str(), static_cast<char*>(nullptr));
+              log.c_str(), mode.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     for (int i = 0; i < 200 && m_port == 0; ++i) {

@@ -10,7 +10,8 @@ namespace kex::test {
 
 class FtpServer {
 public:
-    FtpServer(const std::string& user, const std::string& password);
+    // `mode` makes a hostile server (see ftp_server.py): "trickle" or "hide-size".
+    FtpServer(const std::string& user, const std::string& password, const std::string& mode = "");
     ~FtpServer();
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;

@@ -145,8 +145,85 @@ TEST(UpdateCheck, ResultFollowsTheServerTheStampsAndTheSettings)
             EXPECT_TRUE(st.st_mode & S_IXUSR);
         }
         for (const auto& entry : std::filesystem::directory_iterator(local))
-            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
         EXPECT_EQ(transferOf(server.commands()), c.transfer);
+    }
+}
+
+// Servers that misbehave, and links planted beside the program: the check ends in 'E' with the
+// reason, in bounded time and memory, and leaves no cut file and nothing written elsewhere.
+struct HostileCase {
+    const char* name;
+    const char* mode;          // of the FTP server
+    std::string versionFile;   // published setupkex.ver
+    const char* installer;     // published setupkex.exe
+    const char* installerCut;  // setupkex.exe.short: what a "hide-size" server really sends
+    bool links;                // setupkex.exe and setupkex.exe.part are links to files elsewhere
+    char result;
+    const char* reason;        // part of the error
+    const char* installerAfter;
+};
+
+const std::string kNewerVersion = "x\n1\tk\t2026-03-01 08:05:04\n";
+
+const HostileCase kHostile[] = {
+    {"version file of 100 KB of line breaks", "", std::string(100000, '\n'), nullptr, nullptr, false, 'E',
+     "větší než 16384 bajtů", "old"},
+    {"a byte a second", "trickle", kNewerVersion, "NEW", nullptr, false, 'E', "překročila 2 s", "old"},
+    {"installer size not confirmed, transfer cut", "hide-size", kNewerVersion, "NEW INSTALLER", "NEW", false, 'E',
+     "neuvedl velikost", "old"},
+    {"links at the installer and at the old temporary name", "", kNewerVersion, "NEW", nullptr, true, 'A', "", "NEW"},
+};
+
+TEST(UpdateCheck, HostileServersAndPlantedLinksLeaveNoCutFileAndWriteNothingElsewhere)
+{
+    for (const HostileCase& c : kHostile) {
+        SCOPED_TRACE(c.name);
+        test::FtpServer server("rowlex", kPassword, c.mode);
+        if (!server.available()) GTEST_SKIP() << server.reason();
+        server.put("rowlex/tervan05/setupkex.ver", c.versionFile);
+        if (c.installer) server.put("rowlex/tervan05/setupkex.exe", c.installer);
+        if (c.installerCut) server.put("rowlex/tervan05/setupkex.exe.short", c.installerCut);
+        const std::filesystem::path base = server.root().parent_path();
+        const std::filesystem::path local = base / "prog", elsewhere = base / "elsewhere";
+        std::filesystem::create_directories(local);
+        std::filesystem::create_directories(elsewhere);
+        std::ofstream(elsewhere / "victim") << "victim";
+        std::ofstream(elsewhere / "victim2") << "victim2";
+        if (c.links) {
+            std::filesystem::create_symlink(elsewhere / "victim", local / "setupkex.exe");
+            std::filesystem::create_symlink(elsewhere / "victim2", local / "setupkex.exe.part");
+        } else {
+            std::ofstream(local / "setupkex.exe") << "old";
+        }
+        std::ofstream(base / "kex") << "program";
+        std::tm stamp{};
+        stamp.tm_year = 2026 - 1900, stamp.tm_mon = 2, stamp.tm_mday = 1, stamp.tm_hour = 8, stamp.tm_min = 5;
+        stamp.tm_sec = 3, stamp.tm_isdst = -1;
+        const utimbuf times{std::mktime(&stamp), std::mktime(&stamp)};
+        ASSERT_EQ(utime((base / "kex").c_str(), &times), 0);
+
+        UpdateRequest request;
+        request.server = {"127.0.0.1", std::to_string(server.port()), "rowlex", kPassword, true};
+        request.localDir = local;
+        request.programFile = base / "kex";
+        request.connectTimeoutSeconds = 5;
+        request.responseTimeoutSeconds = 5;
+        request.wholeCheckSeconds = 2;
+        UpdateResult r = CheckNewVersion(request);
+
+        EXPECT_EQ(r.result, c.result) << r.error;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_EQ(test::ReadText(elsewhere / "victim"), "victim");
+        EXPECT_EQ(test::ReadText(elsewhere / "victim2"), "victim2");
+        EXPECT_FALSE(std::filesystem::is_symlink(local / "setupkex.exe"));
+        EXPECT_EQ(test::ReadText(local / "setupkex.exe"), c.installerAfter);
+        for (const auto& entry : std::filesystem::directory_iterator(local))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        if (c.result == 'E') {
+            // A version file that was refused is not kept either.
+            EXPECT_FALSE(c.versionFile.size() > 16384 && std::filesystem::exists(local / "setupkex.ver"));
+        }
     }
 }
 
