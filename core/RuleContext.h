@@ -93,6 +93,10 @@ struct RuleContext {
     // Documents posted without their invoice header in fakt (number, invoice): their lines and
     // record lack the journal code, dates and amounts the header gives, so they are named.
     std::vector<std::pair<std::string, std::string>> missingInvoices{};
+    // Selected list rows that posted no document of their own: a transport invoice left on the
+    // list, a further list row of a document already written. The post counts the documents
+    // posted without them.
+    std::size_t rowsWithoutDocument = 0;
 
     // The keys of the selected rows in list order, joined for an IN condition as quoted texts.
     std::string selectedKeysLiteral(const std::string& column) const;

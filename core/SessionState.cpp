@@ -12,6 +12,8 @@ void SessionState::clearKeyLists()
         list->clear();
 }
 
+std::string SessionState::journalCode() const { return LeftText(CurrentDenik, 2); }
+
 void AppendKey(std::string& list, std::string_view key)
 {
     if (!list.empty()) list += ',';

@@ -28,6 +28,11 @@ struct SessionState {
     long double SumBase = 0, SumAdvance = 0, SumForeign = 0;
 
     void clearKeyLists();
+    // The journal code the lines and the record of the current document carry: two characters.
+    // An invoice without a code of its own is journalled under its series, and a series names its
+    // family in its first two (VZU and VZPP are advance invoices, journalled as VZ). CurrentDenik
+    // itself stays whole, since the rules decide by the series (an advance deduction's side).
+    std::string journalCode() const;
 };
 
 // Appends a key to a key list: the first alone, each further one after ",".

@@ -48,6 +48,13 @@ const std::vector<SettingKey>& SettingKeys()
 #undef KEX_TEXT
 #undef KEX_SWITCH
 
+const std::vector<std::string>& AccountingSystems()
+{
+    static const std::vector<std::string> names = {"Abra", "ASR", "Dapos",    "Eko-soft", "Epos", "Helios", "Horry",
+                                                   "ISO",  "K2",  "Navision", "Premier",  "SBK",  "Theos",  "UNI"};
+    return names;
+}
+
 const std::vector<std::string>& JournalCodes()
 {
     static const std::vector<std::string> codes = {"VU", "PV", "VN", "DF", "DO", "VZ", "VP", "KA",

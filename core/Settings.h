@@ -46,6 +46,10 @@ struct SettingKey {
 // The keys loaded at session opening, in their loading order.
 const std::vector<SettingKey>& SettingKeys();
 
+// The accounting systems a posting is exported to, the values TypUcto may take, as the export
+// names them.
+const std::vector<std::string>& AccountingSystems();
+
 // The fifteen journal codes translated at commit through "Denik-" + code, in translation order.
 const std::vector<std::string>& JournalCodes();
 

@@ -27,8 +27,8 @@ struct TFimplic::Line {
     enum Kind { Edit, Check, CheckThenEdit, EditThenCheck, Heading } kind;
     const char* label;                  // caption of the label or of the check box
     const char* key = nullptr;          // the edit field's key
-    const char* hint = nullptr;         // "xxx", "dd"; for Heading the second column's title
-    const char* code = nullptr;         // VAT code beside the field; for Heading the third title
+    const char* hint = nullptr;         // "xxx", "dd"
+    const char* code = nullptr;         // VAT code beside the field; for Heading the second title
     const char* code2 = nullptr;        // second VAT code ("Práce")
     const char* checkKey = nullptr;     // the check box's key
     const char* checkCaption = nullptr; // a check box beside the field
@@ -54,7 +54,7 @@ const TFimplic::Line kCustomers[] = {
     {TFimplic::Line::Edit, "DPH n VN", "A343nVN", nullptr, "KODnVN"},
     {TFimplic::Line::Edit, "DPH v VN", "A343vVN", nullptr, "KODvVN"},
     {TFimplic::Line::Edit, "DPH 0 VN", "A3430VN", nullptr, "KOD0VN"},
-    {TFimplic::Line::Heading, "Zboží", nullptr, "Práce"},
+    {TFimplic::Line::Heading, "Zboží", nullptr, nullptr, "Práce"},
     {TFimplic::Line::Edit, "DPH E VN", "A343eVN", nullptr, "KODeVN", "KODeVNprace"},
     {TFimplic::Line::Edit, "Zaok. FA", "A548VN"},
     {TFimplic::Line::Edit, "DPH E3z VN", "A343e3VN", nullptr, "KODe3VN", "KODe3VNprace"},

@@ -9,6 +9,7 @@
 
 #include "core/Errors.h"
 #include "db/NamedLock.h"
+#include "engine/JournalColumns.h"
 #include "engine/PostingSession.h"
 #include "reports/Report.h"
 #include "values/StateDates.h"
@@ -46,7 +47,8 @@ const std::vector<StampTarget>& StampTargets()
         {&S::PostedIdsKA, "pv9", "datumkexct", "cislodokla", "", true, "KA", "cislodokla", true},
         {&S::PostedIdsSM, "smesi", "datumkexct", "cislodokla", "", true, "SM", "cislodokla", true},
         {&S::PostedIdsVPprijem, "vp", "datumkexct", "cislodokla", " where pohyb = \"P\"", true, "VP", "cislodokla", true},
-        {&S::PostedIdsVPvydej, "vp", "datumkexct", "cislodokla", " where pohyb = \"V\"", true, "VV", "cislodokla", true},
+        // Every direction but a receipt is posted as an issue, so it is checked and stamped as one.
+        {&S::PostedIdsVPvydej, "vp", "datumkexct", "cislodokla", " where pohyb <> \"P\"", true, "VV", "cislodokla", true},
         {&S::PostedIdsPO, "pokladna", "datumkexct", "pokdoklad", "", true, "PO", "pokdoklad", true},
         {&S::PostedIdsDP, "dopr_kexc", "datumkexct", "faktura", "", false, "DP", "faktura", true},
         {&S::PostedIdsKS, "krsmesi", "datumkexct", "cislodokla", "", true, "KS", "cislodokla", true},
@@ -167,16 +169,18 @@ private:
     std::vector<std::string> m_sent;
 };
 
-// The journal codes as the commit leaves them, as one CASE over the code column: the temporary
-// codes of the stock side at purchase price ("Vn", "Vc", "Vu", lines only) become final first,
-// then each translation applies in its order, so a code is translated as a run of separate
-// updates one after another would translate it. Empty when no code changes.
-std::string JournalCodeCase(const std::vector<std::pair<std::string, std::string>>& translations, bool lines)
+using CodePairs = std::vector<std::pair<std::string, std::string>>;
+
+// The journal codes as the commit leaves them, each code that changes with its final code: the
+// temporary codes of the stock side at purchase price ("Vn", "Vc", "Vu", lines only) become final
+// first, then each translation applies in its order, so a code is translated as a run of
+// separate updates one after another would translate it.
+CodePairs FinalJournalCodes(const CodePairs& translations, bool lines)
 {
-    std::vector<std::pair<std::string, std::string>> steps;
+    CodePairs steps;
     if (lines) steps = {{"Vn", "VN"}, {"Vc", "VC"}, {"Vu", "VU"}};
     steps.insert(steps.end(), translations.begin(), translations.end());
-    std::string cases;
+    CodePairs finals;
     std::set<std::string> seen;
     for (const auto& step : steps) {
         const std::string& from = step.first;
@@ -184,9 +188,49 @@ std::string JournalCodeCase(const std::vector<std::pair<std::string, std::string
         std::string code = from;
         for (const auto& [a, b] : steps)
             if (code == a) code = b;
-        if (code != from) cases += " when " + TextLiteral(from) + " then " + TextLiteral(code);
+        if (code != from) finals.emplace_back(from, code);
     }
+    return finals;
+}
+
+// The final codes as one CASE over the code column; empty when no code changes.
+std::string JournalCodeCase(const CodePairs& translations, bool lines)
+{
+    std::string cases;
+    for (const auto& [from, code] : FinalJournalCodes(translations, lines))
+        cases += " when " + TextLiteral(from) + " then " + TextLiteral(code);
     return cases.empty() ? std::string() : "case denik" + cases + " else denik end";
+}
+
+// A working table's values that its journal column could not hold whole: "PV 101: ucet
+// „321.1009“ (šířka 7)", the journal code as the translations leave it. At most `shown` of them,
+// and one more when there are more.
+std::vector<std::string> TooWideValues(db::Connection& c, const std::string& table,
+                                       const std::map<std::string, int>& widths, const CodePairs& translations,
+                                       bool lines, std::size_t shown)
+{
+    std::vector<std::string> found;
+    const std::string place = lines ? "" : ", saldo";
+    const std::string order = lines ? " order by min(id2)" : " order by doklad";
+    auto limit = [&] { return " limit " + std::to_string(shown + 1 - found.size()); };
+    for (const auto& [column, width] : widths) {
+        if (found.size() > shown) break;
+        const std::string w = std::to_string(width);
+        for (db::Row r : c.query("select denik, doklad, " + column + " as v from " + table + " where char_length("
+                                 + column + ") > " + w + " group by denik, doklad, " + column + order + limit()))
+            found.push_back(r.text("denik") + " " + r.text("doklad") + place + ": " + column + " „" + r.text("v")
+                            + "“ (šířka " + w + ")");
+    }
+    auto denik = widths.find("denik");
+    if (denik == widths.end()) return found;
+    for (const auto& [from, code] : FinalJournalCodes(translations, lines)) {
+        if (found.size() > shown || TextLength(code) <= denik->second) continue;
+        for (db::Row r : c.query("select denik, doklad from " + table + " where denik = " + TextLiteral(from)
+                                 + " group by denik, doklad" + order + limit()))
+            found.push_back(r.text("denik") + " " + r.text("doklad") + place + ": denik „" + code + "“ z Denik-" + from
+                            + " (šířka " + std::to_string(denik->second) + ")");
+    }
+    return found;
 }
 
 // The select list of a working table's copy into the journal, column for column in the working
@@ -209,6 +253,34 @@ std::string CommitColumns(const db::Result& workingTable, const std::string& sta
     return list;
 }
 
+// The refusal naming the values of the working lines and records that their journal columns
+// would cut; empty when there are none. `linesFlagged` and `recordsFlagged` tell whether a scan
+// found any as written; a translation may still make a journal code too wide.
+std::string TooWideRefusal(db::Connection& c, const std::map<std::string, int>& lineWidths, bool linesFlagged,
+                           const std::map<std::string, int>& recordWidths, bool recordsFlagged,
+                           const CodePairs& translations)
+{
+    auto translatedTooWide = [&](const std::map<std::string, int>& widths, bool lines) {
+        auto denik = widths.find("denik");
+        if (denik == widths.end()) return false;
+        for (const auto& [from, code] : FinalJournalCodes(translations, lines))
+            if (TextLength(code) > denik->second) return true;
+        return false;
+    };
+    const std::size_t shown = 5;
+    std::vector<std::string> wide;
+    if (linesFlagged || translatedTooWide(lineWidths, true))
+        wide = TooWideValues(c, "kexcdotmp", lineWidths, translations, true, shown);
+    if (wide.size() <= shown && (recordsFlagged || translatedTooWide(recordWidths, false)))
+        for (auto& v : TooWideValues(c, "kexcfatmp", recordWidths, translations, false, shown - wide.size()))
+            wide.push_back(std::move(v));
+    if (wide.empty()) return {};
+    std::string text = "Nelze zaúčtovat.\nHodnoty by se do sloupců deníku nevešly a zapsaly by se zkrácené:";
+    for (std::size_t i = 0; i < wide.size() && i < shown; ++i) text += "\n" + wide[i];
+    if (wide.size() > shown) text += "\na další";
+    return text;
+}
+
 } // namespace
 
 CommitResult PostingSession::commit()
@@ -229,11 +301,18 @@ CommitResult PostingSession::commit()
     } progressEnd{prompter};
     prompter.progress("Zaúčtování", 0, 0);
 
-    // One pass over the lines for the counts, the sums and the first line without an account.
+    // One pass over the lines for the counts, the sums, the first line without an account and
+    // the first with a value its journal column would cut.
+    const std::map<std::string, int> lineWidths = JournalColumnWidths(c, "kexcto");
+    const std::map<std::string, int> recordWidths = JournalColumnWidths(c, "kexctof");
+    const std::string lineTooWide = TooWideCondition(lineWidths);
     db::Result scan = c.query("select count(*) as n, sum(md) as smd, sum(dal) as sdal,"
-                              " min(case when ucet = \"\" then id2 end) as noaccount from kexcdotmp");
+                              " min(case when ucet = \"\" then id2 end) as noaccount, min(case when "
+                              + lineTooWide + " then id2 end) as toowide from kexcdotmp");
     long long lines = scan[0].asInt("n");
-    long long records = c.query("select count(*) as n from kexcfatmp")[0].asInt("n");
+    db::Result recordScan = c.query("select count(*) as n, count(case when " + TooWideCondition(recordWidths)
+                                    + " then 1 end) as toowide from kexcfatmp");
+    long long records = recordScan[0].asInt("n");
     if (lines == 0 && records == 0) {
         prompter.message("Není co účtovat.", Icon::Stop);
         throw Refused("Není co účtovat.", true);
@@ -249,8 +328,9 @@ CommitResult PostingSession::commit()
     const double md = scan[0].asFloat("smd"), dal = scan[0].asFloat("sdal");
     if (std::fabs(md - dal) >= 0.0005) refuse(balanceRefusal(c, md, dal));
     // The question names what is about to be written, so the accountant decides on the figures.
-    if (!prompter.ask("Zapsat zaúčtování dokladů PV, VN, VU, KA, VP, SM, PO, DP, KS ?\n" + std::to_string(lines)
-                          + " řádků deníku, " + std::to_string(records) + " záznamů salda\nMD "
+    if (!prompter.ask("Zapsat zaúčtování dokladů PV, VN, VU, KA, VP, SM, PO, DP, KS ?\n"
+                          + CzechCount(lines, "řádek", "řádky", "řádků") + " deníku, "
+                          + CzechCount(records, "záznam", "záznamy", "záznamů") + " salda\nMD "
                           + reports::FormatAmount(md) + ", DAL " + reports::FormatAmount(dal),
                       Icon::Help, "OK", "Zpět"))
         throw Refused("Zrušeno uživatelem.", true);
@@ -273,6 +353,12 @@ CommitResult PostingSession::commit()
         }
         if (it->second != code) translations.emplace_back(code, it->second);
     }
+
+    // Nothing reaches the books cut: an account, centre, VAT code or journal code (as translated)
+    // that its journal column cannot hold would be cut by the server to another account or code.
+    const std::string tooWide = TooWideRefusal(c, lineWidths, !scan[0].isNull("toowide"), recordWidths,
+                                               recordScan[0].asInt("toowide") > 0, translations);
+    if (!tooWide.empty()) refuse(tooWide);
 
     // Numbering and writing run under one lock and in one transaction: two workstations never
     // take the same number, and a failure leaves neither the journal nor the working tables half done.

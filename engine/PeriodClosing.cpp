@@ -1,6 +1,7 @@
 #include "engine/PeriodClosing.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/Errors.h"
 #include "core/Prompter.h"
@@ -55,6 +56,9 @@ bool PeriodClosing::close(int month, int year)
     const std::string question =
         "Uzavřít účetní období " + wanted + "? "
         + (shown.empty() ? std::string("Nyní není uzavřeno žádné období.") : "Nyní uzavřeno " + shown + ".");
+    // The period is kept in the suite's one row of definitions; without it nothing can be stored.
+    if (m_ws.connection().query("select count(*) as n from tervan")[0].asInt("n") == 0)
+        throw std::runtime_error("Uzavřené účetní období nelze uložit: tabulka tervan nemá žádný řádek.");
     if (!m_ws.prompter().ask(question, Icon::Help, "OK", "Zpět")) return false;
     m_ws.connection().execute("update tervan set uzavreneuo = " + TextLiteral(std::to_string(year) + twoDigits(month)));
     return true;

@@ -35,7 +35,8 @@ public:
 
     // Asks "Uzavřít účetní období MM/YYYY? Nyní uzavřeno …." and stores YYYYMM when the
     // accountant confirms. False when the accountant said no (nothing written). UsageError for
-    // a month outside 1–12 or a year outside ClosingYears, before anything is asked.
+    // a month outside 1–12 or a year outside ClosingYears, and std::runtime_error when tervan has
+    // no row to store the period in, before anything is asked.
     bool close(int month, int year);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "db/NamedLock.h"
+#include "engine/JournalColumns.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
 #include "engine/Workstation.h"
@@ -203,13 +204,18 @@ void PostingSession::open(const Period& period)
         if (tabVisible(Tab::KS)) mark("krsmesi", "datumkexct", {" AND smes = \"1\"", " AND nc > 0"}, "datum");
         script.add("DROP TABLE IF EXISTS kexcdotmp;");
         script.add("CREATE TABLE kexcdotmp\nselect * from kexcto limit 0,0;");
-        script.add("ALTER TABLE `kexcdotmp` ADD PRIMARY KEY (id2),CHANGE `id2` `id2` INT(11)  NOT NULL AUTO_INCREMENT;");
+        // Accounts, centres and codes wider than the journal reach the commit whole, which refuses them.
+        const std::string widenLines = WideningClauses(c, "kexcto");
+        script.add("ALTER TABLE `kexcdotmp` ADD PRIMARY KEY (id2),CHANGE `id2` `id2` INT(11)  NOT NULL AUTO_INCREMENT"
+                   + (widenLines.empty() ? "" : "," + widenLines) + ";");
         script.add("commit;");
         saveText(m_ws.file("aap.txt"), script.text());
         m_ws.runScript(script);
 
         c.execute("DROP TABLE IF EXISTS kexcfatmp");
         c.execute("CREATE TABLE kexcfatmp\nselect * from kexctof limit 0,0");
+        if (const std::string widen = WideningClauses(c, "kexctof"); !widen.empty())
+            c.execute("ALTER TABLE `kexcfatmp` " + widen);
 
         const std::string order = "\n ORDER by cislodokla";
         std::string pv = "select * from pv\nwhere datumkexct < " + kNotPosted + "\n" + pvDp
@@ -447,7 +453,7 @@ TabPostResult PostingSession::runRule(Tab tab, const std::vector<char>& selectio
     warnings.insert(warnings.end(), ctx.warnings.begin(), ctx.warnings.end());
     TabPostResult result;
     result.tab = tab;
-    result.documents = l.selectedCount();
+    result.documents = l.selectedCount() - ctx.rowsWithoutDocument;
     result.lines = m_writer.linesWritten();
     result.records = m_writer.recordsWritten();
     // The tab's lines are exactly those just written: a tab posts once, and going back deletes

@@ -32,7 +32,7 @@ using ReportViewer = std::function<void(const reports::Report&)>;
 
 struct TabPostResult {
     Tab tab;
-    std::size_t documents = 0;
+    std::size_t documents = 0; // posted: a selected row the rule left on the list does not count
     long long lines = 0, records = 0;
     double md = 0, dal = 0;
 };

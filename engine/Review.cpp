@@ -223,11 +223,10 @@ bool PostingSession::cancelReviewed()
     release("pv9", "datumkexct", true);
     release("smesi", "datumkexct", true);
     release("pokladna", "datumkexct", false);
-    if (local.UctovatDopravu) {
-        script.add("update dopr_kexc set datumkexct = null");
-        script.add(" where datumkexct = " + T);
-        script.add(";");
-    }
+    // Whatever the transport switch says now: the posting's invoices must become postable again.
+    script.add("update dopr_kexc set datumkexct = null");
+    script.add(" where datumkexct = " + T);
+    script.add(";");
     release("krsmesi", "datumkexct", true);
     script.add("update kexinfo");
     script.add(" set zruseno = NOW()");

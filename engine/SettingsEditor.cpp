@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "core/Errors.h"
 #include "core/Prompter.h"
@@ -16,6 +17,31 @@ namespace {
 
 const std::string kJournalPrefix = "Denik-";
 constexpr int kValueWidth = 255; // keximpl.ucet
+
+// The journal column a value ends in and its width: an account is written into ucet, a VAT code
+// into v343, a journal code's translation into denik. The session talks to the server without a
+// strict SQL mode, so a longer value would be cut there without a word.
+struct JournalColumn {
+    const char* name;
+    int width;
+};
+
+std::optional<JournalColumn> journalColumnOf(const std::string& key)
+{
+    if (key.rfind(kJournalPrefix, 0) == 0) return JournalColumn{"denik", 2};
+    const SettingKey* k = FindSettingKey(key);
+    if (k && k->kind == SettingKind::Account) return JournalColumn{"ucet", 7};
+    if (k && k->kind == SettingKind::VatCode) return JournalColumn{"v343", 3};
+    return std::nullopt;
+}
+
+// TypUcto as the export names the system, whatever the letter case typed; empty for no system.
+std::string accountingSystem(const std::string& value)
+{
+    for (const auto& name : AccountingSystems())
+        if (UpperText(name) == UpperText(value)) return name;
+    return {};
+}
 
 // The server compares keys without regard to letter case and trailing blanks; so do we when we
 // tell whether a key has a row.
@@ -85,6 +111,15 @@ void SettingsEditor::checkValue(const std::string& key, const std::string& value
     }
     if (TextLength(value) > kValueWidth)
         throw UsageError("Nastavení " + key + " je delší než " + std::to_string(kValueWidth) + " znaků.");
+    if (auto column = journalColumnOf(key); column && TextLength(value) > column->width)
+        throw UsageError("Nastavení " + key + " („" + value + "“) se nevejde do sloupce " + column->name
+                         + " deníku (šířka " + std::to_string(column->width) + "); do deníku by se zapsalo zkrácené.");
+    if (key == "TypUcto" && accountingSystem(value).empty()) {
+        std::string names;
+        for (const auto& name : AccountingSystems()) names += (names.empty() ? "" : ", ") + name;
+        throw UsageError("Nastavení TypUcto („" + value
+                         + "“) není žádný z účetních systémů, do kterých se exportuje: " + names + ".");
+    }
     const SettingKey* k = FindSettingKey(key);
     if (!k) return; // a journal code: any text
     if (k->kind == SettingKind::Switch && value != "A" && value != "N")
@@ -113,11 +148,16 @@ void SettingsEditor::check(const SettingsChange& change, const SettingsSnapshot&
     }
 }
 
+std::string SettingsEditor::storedValue(const std::string& key, const std::string& value)
+{
+    return key == "TypUcto" ? accountingSystem(value) : value;
+}
+
 std::string SettingsEditor::saveScript(const SettingsChange& change) const
 {
     db::Script script;
     script.add("BEGIN;");
-    for (const auto& [key, value] : change.values) script.add(updateStatement(key, value));
+    for (const auto& [key, value] : change.values) script.add(updateStatement(key, storedValue(key, value)));
     for (const auto& [code, value] : change.journalCodes)
         if (!(isBlank(code) && isBlank(value))) script.add(updateStatement(kJournalPrefix + code, value));
     script.add("commit;");
@@ -150,7 +190,7 @@ void SettingsEditor::set(const std::string& key, const std::string& value)
 {
     get(key); // an unknown key or one without a row is refused before the value is looked at
     checkValue(key, value);
-    m_ws.connection().execute(updateStatement(key, value));
+    m_ws.connection().execute(updateStatement(key, storedValue(key, value)));
 }
 
 } // namespace kex

@@ -66,8 +66,13 @@ public:
     std::string get(const std::string& key);
 
     // A value the key may take: a switch "A" or "N", a choice 0–2, BezStredisko by the posting
-    // rule's own test, any text that the database's code page holds and its column takes.
+    // rule's own test, TypUcto one of AccountingSystems() in any letter case, an account, a VAT
+    // code or a journal code no wider than the journal column it is written into (7, 3, 2), any
+    // text that the database's code page holds and its column takes.
     static void checkValue(const std::string& key, const std::string& value);
+
+    // The value as it is stored: TypUcto spelt as the export names the system.
+    static std::string storedValue(const std::string& key, const std::string& value);
 
 private:
     Workstation& m_ws;

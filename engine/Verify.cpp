@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/Workstation.h"
 #include "values/StateDates.h"
@@ -27,6 +29,60 @@ const StampedTable kStamped[] = {
     {"pokladna", "datumkexct", "PO", "pokdoklad"}, {"krsmesi", "datumkexct", "KS", "cislodokla"},
     {"dopr_kexc", "datumkexct", "DP", "faktura"},
 };
+
+// How a document stamped by a posting shows in the posting's lines, and whether it has an amount
+// the rules write lines for. A document the rules stamp without lines on purpose (a zero amount,
+// an advance invoice, a receipt for SBK) has no such amount.
+struct DocumentLines {
+    const char* table;
+    const char* state;
+    std::string named;       // the document as a finding names it, over the row x
+    std::string lineKey;     // a key of a journal line, over kexcto
+    std::string documentKey; // the same key of the document, over x
+    std::string otherKey;    // a second key its lines may carry instead, or empty
+    std::string amount;      // true for a row of the document with an amount of its own
+};
+
+// `receiptsWritten`: receipts write lines (for every target but SBK).
+std::vector<DocumentLines> documentLines(bool receiptsWritten)
+{
+    auto items = [](const char* table, const char* price, const char* quantity) {
+        return std::string("exists (select 1 from ") + table + " r where r.cislodokla = x.cislodokla and round(r."
+               + price + " * r." + quantity + ", 2) <> 0)";
+    };
+    // Invoices of the advance series write no lines.
+    const std::string notAdvance =
+        "not exists (select 1 from fakt f where f.cfakt = x.cislofakt and f.rada in ('VZ','VZU'))";
+    const std::string written = receiptsWritten ? "true" : "trim(x.uctenka) = ''";
+    const std::string rows = "x.nc * x.mnozstvi <> 0";
+    return {
+        // For Abra a receipt with a supplier's number names its lines by its invoice.
+        {"pv", "datumkexct", "concat('PV ', x.cislodokla)", "doklad", "x.cislodokla", "nullif(trim(x.cislofakt), '')",
+         "x.dan5 <> 0 or x.dan23 <> 0 or " + items("pvrad", "nc", "hmotnostpv")},
+        {"vn", "datumkexct", "concat('VN ', x.cislodokla)", "doklad", "x.cislodokla", "",
+         items("vnrad", "nc", "hmotnostvn")},
+        {"vn", "datumkexcf", "concat('FA ', trim(concat(x.cislofakt, ' ', x.uctenka)), ' (VN ', x.cislodokla, ')')",
+         "doklad", "x.cislodokla", "",
+         notAdvance + " and " + written
+             + " and (x.zaklad_0 <> 0 or x.zaklad_5 <> 0 or x.zaklad_23 <> 0 or x.dan5 <> 0 or x.dan23 <> 0 or "
+             + items("vnrad", "pc", "hmotnostvn") + ")"},
+        {"vu", "datumkexct", "concat('VU ', x.cislodokla)", "doklad", "x.cislodokla", "",
+         items("vurad", "nc", "hmotnostvu")},
+        {"vu", "datumkexcf", "concat('FA ', x.cislofakt, ' (VU ', x.cislodokla, ')')", "doklad", "x.cislodokla", "",
+         "x.celc <> 0 or x.cels <> 0 or x.celd <> 0 or x.dan5 <> 0 or x.dan23 <> 0 or "
+             + items("vurad", "pc", "hmotnostvu")},
+        {"pv9", "datumkexct", "concat('KA ', x.cislodokla)", "doklad", "x.cislodokla", "", rows},
+        {"smesi", "datumkexct", "concat('SM ', x.cislodokla)", "doklad", "x.cislodokla", "", rows},
+        {"krsmesi", "datumkexct", "concat('KS ', x.cislodokla)", "doklad", "x.cislodokla", "", rows},
+        // A receipt's lines carry the number as their symbol, an issue's its own.
+        {"vp", "datumkexct", "concat(if(x.pohyb = 'P', 'VP ', 'VV '), x.cislodokla)", "concat(doklad, '|', symbol)",
+         "concat(x.cislodokla, '|', if(x.pohyb = 'P', x.cislodokl2, x.cislodokla))", "", rows},
+        {"pokladna", "datumkexct", "concat('PO ', x.pokdoklad)", "doklad", "x.pokdoklad", "",
+         "x.zakl <> 0 or x.dan <> 0 or x.zaok <> 0"},
+        // Transport lines carry the order as their document and the invoice as their symbol.
+        {"dopr_kexc", "datumkexct", "concat('DP ', x.faktura)", "symbol", "x.faktura", "", "x.suma_fa <> 0"},
+    };
+}
 
 std::string money(double v) { return FixedText(v, 2); }
 
@@ -95,6 +151,27 @@ VerifyReport VerifyBooks(Workstation& ws)
         for (db::Row r : c.query("select " + N + " as doc, count(distinct " + S + ") as n from " + T + " x\n where "
                                  + stamped + "\n group by " + N + t.split + " having count(distinct " + S + ") > 1"))
             add("stamp", doc + r.text("doc") + " je označen " + r.text("n") + " různými zaúčtováními.");
+    }
+
+    // Documents stamped by a posting that is not cancelled, with an amount of their own, yet
+    // without a line in it: their lines were removed, or never written.
+    db::Result target = c.query("select ucet from keximpl where popis = 'TypUcto' order by id limit 1");
+    const bool receiptsWritten = target.empty() || target[0].text("ucet") != "SBK";
+    for (const auto& t : documentLines(receiptsWritten)) {
+        const std::string S = std::string("x.") + t.state;
+        const std::string lines = "(select distinct datum, " + t.lineKey + " as k from kexcto)";
+        const bool other = !t.otherKey.empty();
+        std::string sql = "select d.named, i.cislo, i.soubor from (select " + t.named + " as named, " + S
+                          + " as stamp, " + t.documentKey + " as k1, " + (other ? t.otherKey : "null") + " as k2, ("
+                          + t.amount + ") as amount from " + t.table + " x where " + S + " > \"2002-12-12\") d\n"
+                          + " join kexinfo i on i.datum = d.stamp and not (i.zruseno > \"2002-02-02\")\n"
+                          + " left join " + lines + " l1 on l1.datum = d.stamp and l1.k = d.k1\n";
+        if (other) sql += " left join " + lines + " l2 on l2.datum = d.stamp and l2.k = d.k2\n";
+        sql += " group by d.named, i.cislo, i.soubor\n having max(d.amount) = 1 and count(l1.datum) = 0";
+        if (other) sql += " and count(l2.datum) = 0";
+        for (db::Row r : c.query(sql))
+            add("lines", "Doklad " + r.text("named") + " je označen zaúčtováním " + r.text("cislo") + " ("
+                             + r.text("soubor") + "), ale nemá v něm žádný řádek, ačkoli jeho částka není nulová.");
     }
 
     // Markers of an open session: nobody holds the working tables, yet documents are marked.

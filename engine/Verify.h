@@ -26,6 +26,7 @@ struct VerifyReport {
 //  number    two postings share a number; file: two share a file name
 //  orphan    lines or records without their posting; empty: a posting with neither
 //  stamp     a document stamped by a cancelled posting, or stamped by two postings
+//  lines     a document stamped by a posting, with an amount of its own, yet without a line in it
 //  leftover  documents still marked by a session that ended without its clean-up
 VerifyReport VerifyBooks(Workstation& workstation);
 

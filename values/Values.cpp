@@ -286,6 +286,13 @@ double RoundTo(int n, double x)
     return RoundHalfAway(product) / static_cast<double>(power);
 }
 
+std::string CzechCount(long long n, std::string_view one, std::string_view few, std::string_view many)
+{
+    const long long a = n < 0 ? -n : n;
+    const std::string_view noun = a == 1 ? one : (a >= 2 && a <= 4 ? few : many);
+    return std::to_string(n) + " " + std::string(noun);
+}
+
 std::string LeftText(std::string_view text, int n)
 {
     if (n <= 0)

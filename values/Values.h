@@ -60,6 +60,10 @@ double RoundTo(int n, double x);
 
 // ---- Text operations --------------------------------------------------------------------------
 
+// A count with its Czech noun in the form the number takes: 1 řádek, 2–4 řádky, 0 and 5 on řádků.
+// The three forms are given by the caller: CzechCount(1, "záznam", "záznamy", "záznamů").
+std::string CzechCount(long long n, std::string_view one, std::string_view few, std::string_view many);
+
 // The first n characters; the whole text when it is shorter, "" when n <= 0.
 std::string LeftText(std::string_view text, int n);
 

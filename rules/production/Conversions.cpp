@@ -23,21 +23,27 @@ void PostConversions(RuleContext& ctx, const ConversionKind& kind)
     const std::string t = kind.table;
     // pv9 has an analucet1 of its own, so the price list's comes under another name.
     const std::string priceListAccount = kind.calculation ? "cenik.analucet1 as analucet1_1" : "cenik.analucet1";
-    const GroupedRows documents =
-        ReadDocumentRows(ctx, t, t + ".*," + priceListAccount + ",skarta.vlast_vyro",
-                         "\n LEFT JOIN cenik\n ON (" + t + ".nomenkla=cenik.nomenkla)\n LEFT JOIN skarta\n ON (" + t
-                             + ".partiecela=skarta.partiecela\n and " + t + ".lomeni=skarta.lomeni\n and " + t
-                             + ".stredisko=skarta.stredisko)",
-                         t + ".cislodokla=h.cislodokla", t + "." + kind.rowKind + ", " + t + ".id");
+    const GroupedRows documents = ReadDocumentRows(
+        ctx, t, t + ".*," + priceListAccount + ",skarta.vlast_vyro",
+        "\n LEFT JOIN cenik\n ON (" + t + ".nomenkla=cenik.nomenkla)\n LEFT JOIN skarta\n ON (" + t
+            + ".partiecela=skarta.partiecela\n and " + t + ".lomeni=skarta.lomeni\n and " + t
+            + ".stredisko=skarta.stredisko)",
+        t + ".cislodokla=h.cislodokla AND " + UnpostedRows(t), t + "." + kind.rowKind + ", " + t + ".id");
     const bool suiteOn = SuiteDefinition(ctx, kind.suiteSwitch) == "A";
     const bool costsOn = s.*kind.costSwitch;
     // Swapped sides put a consumed row's value positive on the debit of the settlement account.
     const bool swapped = suiteOn || (kind.calculation && costsOn);
 
+    DocumentsWritten written;
     for (std::size_t i = 0; i < ctx.list.size(); ++i) {
         if (!ctx.list.selected[i]) continue;
         const db::Row document = ctx.list.rows[i];
         const std::string number = document.text("cislodokla");
+        // A by-product is a second product row, so a second list row, of the same document.
+        if (!written.first(number)) {
+            ++ctx.rowsWithoutDocument;
+            continue;
+        }
         AppendKey(st.*kind.postedIds, number);
         const std::vector<db::Row>& rows = documents.of(document.text("id"));
         if (rows.empty()) continue;

@@ -1,5 +1,7 @@
 // Carriers' transport invoices: the invoice total split over its weighed transport orders, each
 // share an acquisition cost of the goods carried against the carrier's liability.
+#include <algorithm>
+
 #include "rules/production/ProductionRows.h"
 #include "rules/production/ProductionRules.h"
 #include "values/Values.h"
@@ -49,8 +51,12 @@ void KexDopra(RuleContext& ctx)
 {
     const Settings& s = ctx.settings;
     SessionState& st = ctx.state;
+    // Every order of the invoice, posted or not: an order added to an invoice already posted takes
+    // its share of the invoice as the whole invoice is split, and only the orders still unposted
+    // are written.
     const GroupedRows invoices = ReadDocumentRows(ctx, "dopr_kexc", "dopr_kexc.*", "", "dopr_kexc.faktura=h.faktura",
                                                   "dopr_kexc.objednavka, dopr_kexc.id");
+    auto unposted = [](const db::Row& order) { return order.isNull("datumkexct"); };
 
     for (std::size_t i = 0; i < ctx.list.size(); ++i) {
         if (!ctx.list.selected[i]) continue;
@@ -59,9 +65,11 @@ void KexDopra(RuleContext& ctx)
         const std::vector<db::Row>& rows = invoices.of(invoice.text("id"));
         const Totals totals = totalsOf(rows);
         // Nothing to split the invoice over: stamping it would hide it without a line.
-        if (totals.weighed == 0) {
+        if (std::none_of(rows.begin(), rows.end(),
+                         [&](const db::Row& r) { return unposted(r) && r.asFloat("tun") != 0; })) {
             ctx.warnings.push_back("Faktura dopravy " + number
                                    + " nemá žádnou objednávku s tonáží; nebyla zaúčtována a zůstává v seznamu.");
+            ++ctx.rowsWithoutDocument;
             continue;
         }
         AppendKey(st.PostedIdsDP, number);
@@ -86,8 +94,9 @@ void KexDopra(RuleContext& ctx)
                 amount = RoundTo(2, static_cast<double>(static_cast<long double>(tun) * total / totals.tonnes));
             else
                 amount = RoundTo(2, total / static_cast<double>(totals.weighed));
-            st.LineAmount = amount;
             allocated += amount;
+            if (!unposted(row)) continue;
+            st.LineAmount = amount;
 
             JournalLine line = DocumentLine(ctx, row.text("objednavka"), "DP");
             line.symbol = number;

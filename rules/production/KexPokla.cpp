@@ -61,14 +61,21 @@ void KexPokla(RuleContext& ctx)
 {
     const Settings& s = ctx.settings;
     SessionState& st = ctx.state;
-    const GroupedRows vouchers = ReadDocumentRows(ctx, "pokladna", "pokladna.*", "", "pokladna.pokdoklad=h.pokdoklad",
+    const GroupedRows vouchers = ReadDocumentRows(ctx, "pokladna", "pokladna.*", "",
+                                                  "pokladna.pokdoklad=h.pokdoklad AND " + UnpostedRows("pokladna"),
                                                   "pokladna.cislo, pokladna.id");
     VoucherTypes types(ctx.db);
 
+    DocumentsWritten written;
     for (std::size_t i = 0; i < ctx.list.size(); ++i) {
         if (!ctx.list.selected[i]) continue;
         const db::Row voucher = ctx.list.rows[i];
         const std::string number = voucher.text("pokdoklad");
+        // Two unposted vouchers of one number are read, and stamped, as one.
+        if (!written.first(number)) {
+            ++ctx.rowsWithoutDocument;
+            continue;
+        }
         AppendKey(st.PostedIdsPO, number);
         st.SumBase = 0;
         const std::vector<db::Row>& items = vouchers.of(voucher.text("id"));

@@ -42,7 +42,7 @@ void KexVP(RuleContext& ctx)
         ctx, "vp", "vp.*,cenik.analucet1 as ucet1c,cenik.analucet4 as ucet4c,skarta.vlast_vyro",
         "\n LEFT JOIN cenik\n ON (vp.nomenkla=cenik.nomenkla)\n LEFT JOIN skarta\n ON (vp.partiecela=skarta.partiecela"
         "\n and vp.lomeni=skarta.lomeni\n and vp.stredisko=skarta.stredisko)",
-        "vp.cislodokla=h.cislodokla AND vp.pohyb=h.pohyb", "vp.id");
+        "vp.cislodokla=h.cislodokla AND vp.pohyb=h.pohyb AND " + UnpostedRows("vp"), "vp.id");
     const db::Result suite = ctx.db.query("select VP_123_132 from tervan");
     const bool extension = !suite.empty() && suite[0].asInt("VP_123_132") == 1;
     const bool partnerFromDocument = s.TypUcto == "Horry" || s.TypUcto == "UNI";

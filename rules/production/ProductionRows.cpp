@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "values/StateDates.h"
 #include "values/Values.h"
 
 namespace kex {
@@ -14,6 +15,15 @@ GroupedRows ReadDocumentRows(RuleContext& ctx, const std::string& table, const s
     const std::string sql = "select " + columns + ",h.id as list_id from " + table + " h\n JOIN " + table + "\n ON ("
                             + match + ")" + joins + "\n where h.id in (" + keys + ")\n order by h.id, " + order;
     return GroupedRows(ctx.db.query(sql), "list_id");
+}
+
+std::string UnpostedRows(const std::string& table) { return table + ".datumkexct < " + kPostedBoundary.sql(); }
+
+bool DocumentsWritten::first(const std::string& number)
+{
+    std::string key = UpperText(number);
+    key.erase(key.find_last_not_of(' ') + 1);
+    return m_numbers.insert(key).second;
 }
 
 std::string SuiteDefinition(RuleContext& ctx, const std::string& column)

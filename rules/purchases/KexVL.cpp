@@ -51,7 +51,7 @@ void KexVL(RuleContext& ctx, const db::Row& receipt, const std::vector<db::Row>&
     record.mesic = st.PostingMonth;
     record.rok = st.PostingYear;
     record.doklad = receipt.text("cislofakt");
-    record.denik = st.CurrentDenik;
+    record.denik = st.journalCode();
     record.ucet = supplierAccount;
     record.stredisko = structo;
     record.symbol = abraNumbers ? receipt.text("cisdododav") : field(header, "cfakt");

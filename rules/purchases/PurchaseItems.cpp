@@ -52,7 +52,7 @@ JournalLine ReceiptLine(const RuleContext& ctx, const db::Row& receipt, const db
     l.mesic = st.PostingMonth;
     l.rok = st.PostingYear;
     l.doklad = receipt.text("cislodokla");
-    l.denik = st.CurrentDenik;
+    l.denik = st.journalCode();
     l.stredisko = ctx.strtopc.structo();
     l.dealer = receipt.text("dealer");
     if (item) {

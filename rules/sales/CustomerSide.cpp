@@ -98,7 +98,7 @@ OpenItemRecord InvoiceRecord(const RuleContext& ctx, const SalesDelivery& d, con
     r.mesic = ctx.state.PostingMonth;
     r.rok = ctx.state.PostingYear;
     r.doklad = d.row.text("cislofakt");
-    r.denik = ctx.state.CurrentDenik;
+    r.denik = ctx.state.journalCode();
     r.stredisko = ctx.strtopc.structo();
     r.symbol = FieldText(invoice, "cfakt");
     r.castka = FieldAmount(invoice, "zaok");
@@ -130,7 +130,7 @@ void RememberRecord(const RuleContext& ctx, const db::Row* invoice, SalesLookups
 {
     const SessionState& st = ctx.state;
     lookups.recorded.emplace(FieldText(invoice, "cfakt"),
-                             RecordedInvoice{LeftText(st.CurrentDenik, 2), st.CurrentDocDate});
+                             RecordedInvoice{st.journalCode(), st.CurrentDocDate});
 }
 
 } // namespace kex

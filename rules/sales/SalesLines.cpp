@@ -16,7 +16,7 @@ JournalLine DocumentLine(const RuleContext& ctx, const db::Row& document)
     l.mesic = ctx.state.PostingMonth;
     l.rok = ctx.state.PostingYear;
     l.doklad = document.text("cislodokla");
-    l.denik = ctx.state.CurrentDenik;
+    l.denik = ctx.state.journalCode();
     l.stredisko = ctx.strtopc.structo();
     l.ico = document.text("ico");
     l.nazevpodni = document.text("nazevpodni");

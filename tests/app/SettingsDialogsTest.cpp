@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,11 +99,11 @@ private slots:
             dialog->check(QStringLiteral("sou311321"))->setChecked(false);
             dialog->check(QStringLiteral("VZdoSalda"))->setChecked(true);
             dialog->radio()->button(2)->setChecked(true);
-            dialog->typUcto()->setEditText(QStringLiteral("Můj systém"));
+            dialog->typUcto()->setEditText(QStringLiteral("horry")); // stored as the export names it
             dialog->edit(QStringLiteral("A311"))->setText(QStringLiteral("311.999"));
             dialog->edit(QStringLiteral("KODe3VNprace"))->setText(QStringLiteral("O'1"));
             dialog->edit(QStringLiteral("BezStredisko"))->setText(QStringLiteral("'55','56'"));
-            dialog->journalGrid()->item(1, 1)->setText(QStringLiteral("P\\V"));
+            dialog->journalGrid()->item(1, 1)->setText(QStringLiteral("P\\"));
             dialog->findChild<QPushButton*>(QStringLiteral("implicUlozit"))->click();
         });
         window.Implicitnty1Click();
@@ -112,9 +113,9 @@ private slots:
             const char* key;
             const char* value;
         } stored[] = {
-            {"sou311321", "N"},   {"VZdoSalda", "A"},      {"PokladnaDoRadkuPrenaset", "2"}, {"TypUcto", "Můj systém"},
-            {"A311", "311.999"},  {"KODe3VNprace", "O'1"}, {"BezStredisko", "'55','56'"},    {"Denik-DF", " "},
-            {"Denik-PV", "P\\V"}, {"Denik-VN", "VN"},      {"A395krmsmesi", "<none>"},
+            {"sou311321", "N"},  {"VZdoSalda", "A"},      {"PokladnaDoRadkuPrenaset", "2"}, {"TypUcto", "Horry"},
+            {"A311", "311.999"}, {"KODe3VNprace", "O'1"}, {"BezStredisko", "'55','56'"},    {"Denik-DF", " "},
+            {"Denik-PV", "P\\"}, {"Denik-VN", "VN"},      {"A395krmsmesi", "<none>"},
         };
         for (const auto& s : stored) QCOMPARE(f.setting(s.key), QString::fromUtf8(s.value));
         QCOMPARE(label(window, "LabelBezStr")->text(), QStringLiteral("'55','56'"));
@@ -141,6 +142,18 @@ private slots:
         QTest::newRow("no line-text choice") << "radio"
                                              << ""
                                              << "do řádku";
+        QTest::newRow("account wider than the journal's column") << "A321"
+                                                                 << "321.1009"
+                                                                 << "A321 („321.1009“) se nevejde do sloupce ucet";
+        QTest::newRow("VAT code wider than the journal's column") << "KODeVNprace"
+                                                                  << "2215"
+                                                                  << "KODeVNprace („2215“) se nevejde do sloupce v343";
+        QTest::newRow("journal code wider than the journal's column") << "gridValue"
+                                                                      << "PRX"
+                                                                      << "Denik-VU („PRX“) se nevejde do sloupce denik";
+        QTest::newRow("accounting system that is no export target") << "typUcto"
+                                                                    << "Helioss"
+                                                                    << "TypUcto („Helioss“) není žádný";
     }
 
     void implicitAccountsRefuseWhatWouldBeLostOrBreakAPosting()
@@ -159,6 +172,10 @@ private slots:
         if (field != QLatin1String("radio")) dialog.radio()->button(0)->setChecked(true);
         if (field == QLatin1String("grid"))
             dialog.journalGrid()->setItem(15 - 1, 0, new QTableWidgetItem(value));
+        else if (field == QLatin1String("gridValue"))
+            dialog.journalGrid()->item(0, 1)->setText(value);
+        else if (field == QLatin1String("typUcto"))
+            dialog.typUcto()->setEditText(value);
         else if (field != QLatin1String("radio"))
             dialog.edit(field)->setText(value);
         if (field == QLatin1String("grid"))
@@ -171,6 +188,29 @@ private slots:
         QVERIFY(dialog.isVisible()); // open for a correction
         QCOMPARE(f.keximpl(), before);
         QVERIFY(!std::filesystem::exists(f.dir.program() / "ai.txt"));
+    }
+
+    // The two VAT codes of E deliveries are headed "Zboží" and "Práce", each above its own field.
+    void implicitAccountsHeadBothVatCodesOfEDeliveries()
+    {
+        Engine f;
+        KEX_REQUIRE_DB(f);
+        SettingsEditor editor(f.started());
+        TFimplic dialog(nullptr, editor);
+        dialog.FormShow();
+        for (const auto& [key, heading] : {std::pair{"KODeVN", "Zboží"}, std::pair{"KODeVNprace", "Práce"}}) {
+            QLineEdit* field = dialog.edit(QLatin1String(key));
+            QVERIFY(field);
+            QGridLayout* found = nullptr;
+            for (QGridLayout* g : field->parentWidget()->findChildren<QGridLayout*>())
+                if (g->indexOf(field) >= 0) found = g;
+            QVERIFY2(found, key);
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            found->getItemPosition(found->indexOf(field), &row, &column, &rowSpan, &columnSpan);
+            QLayoutItem* above = found->itemAtPosition(row - 1, column);
+            QVERIFY2(above && qobject_cast<QLabel*>(above->widget()), key);
+            QCOMPARE(qobject_cast<QLabel*>(above->widget())->text(), QString::fromUtf8(heading));
+        }
     }
 
     void implicitAccountsBackStoresNothing()

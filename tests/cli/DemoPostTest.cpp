@@ -84,13 +84,13 @@ TEST(DemoPost, EveryTabCommittedBalancesAndStampsExactlyThePostedDocumentsThenNo
     EXPECT_EQ(count(c, "select count(*) as n from kexinfo where cislo = 1 and doucta > '2002-12-12'"), 1);
 
     // The second run finds nothing on these tabs but the transport invoice without tonnage, which
-    // is named again and still writes nothing.
+    // is named again, still writes nothing and is not counted as posted.
     ASSERT_EQ(test::RunKexc(postArgs(dir, {"VP", "PO", "SM", "KS", "KA", "DP"}), dir.root() / "second.txt"), 0)
         << dir.readFile("second.txt");
     const std::string second = dir.readFile("second.txt");
     for (const char* tab : {"VP", "PO", "SM", "KS", "KA"})
         EXPECT_NE(second.find(std::string(tab) + ": nothing left to post"), std::string::npos) << second;
-    EXPECT_NE(second.find("DP: 1 document, 0 lines, 0 records, MD 0.00, DAL 0.00"), std::string::npos) << second;
+    EXPECT_NE(second.find("DP: 0 documents, 0 lines, 0 records, MD 0.00, DAL 0.00"), std::string::npos) << second;
     const std::string unweighed =
         c.query("select faktura from dopr_kexc group by faktura having sum(tun <> 0) = 0")[0].text("faktura");
     EXPECT_NE(second.find("Faktura dopravy " + unweighed + " nemá žádnou objednávku s tonáží"), std::string::npos)

@@ -256,6 +256,81 @@ TEST_F(PostingSessionTest, CommitChecksRefuseWithoutChangingAnything)
     EXPECT_EQ(s.areaState(), AreaState::SessionOpen);
 }
 
+// The session runs without a strict SQL mode, so the server would cut a value wider than its
+// journal column to another account or code. Whatever put it there (a setting stored before, a
+// centre's structure, a translation), the commit refuses and names the document and the column.
+TEST_F(PostingSessionTest, ValueWiderThanItsJournalColumnRefusesTheCommit)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> receipts;
+        const char* change;    // before the session opens
+        const char* widen;     // a wider column of the suite's, or empty
+        const char* afterPost; // on the working tables, or empty
+        const char* undo;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"account of a setting",
+         {"101"},
+         "update keximpl set ucet = '131.1009' where popis = 'A131'",
+         "",
+         "",
+         "update keximpl set ucet = '131.XXX' where popis = 'A131'",
+         {"PV 101: ucet „131.1009“ (šířka 7)"}},
+        {"account of a setting on a line and its record",
+         {"103"},
+         "update keximpl set ucet = '321.1009' where popis = 'A321'",
+         "",
+         "",
+         "update keximpl set ucet = '321.100' where popis = 'A321'",
+         {"DF 103: ucet „321.1009“ (šířka 7)", "DF F103, saldo: ucet „321.1009“ (šířka 7)"}},
+        {"centre structure",
+         {"101"},
+         "update strtopc set structo = 'STRUKTURA10' where stred = '10'",
+         "alter table strtopc modify structo varchar(20) not null default ''",
+         "",
+         "update strtopc set structo = 'S10' where stred = '10'",
+         {"PV 101: stredisko „STRUKTURA10“ (šířka 10)"}},
+        {"VAT code",
+         {"101"},
+         "select 1",
+         "",
+         "update kexcdotmp set v343 = '2215' where id2 = 1",
+         "select 1",
+         {"PV 101: v343 „2215“ (šířka 3)"}},
+        {"journal code as translated",
+         {"101", "102"},
+         "update keximpl set ucet = 'PRX' where popis = 'Denik-PV'",
+         "",
+         "",
+         "update keximpl set ucet = 'PV' where popis = 'Denik-PV'",
+         {"PV 101: denik „PRX“ z Denik-PV (šířka 2)", "PV 102: denik „PRX“ z Denik-PV (šířka 2)"}},
+    };
+    auto ws = startWorkstation(prompter);
+    PostingSession& s = ws->posting();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.widen) db.sql().execute(c.widen);
+        db.sql().execute(c.change);
+        s.open(april());
+        s.selectByKeys(Tab::PV, c.receipts);
+        s.post(Tab::PV);
+        if (*c.afterPost) db.sql().execute(c.afterPost);
+        EXPECT_THROW(s.commit(), Refused);
+        std::string expected = "Nelze zaúčtovat.\nHodnoty by se do sloupců deníku nevešly a zapsaly by se zkrácené:";
+        for (const auto& n : c.named) expected += "\n" + n;
+        EXPECT_EQ(prompter.shown.back(), expected);
+        EXPECT_EQ(count("select count(*) n from kexinfo"), 0);
+        EXPECT_EQ(count("select count(*) n from kexcto") + count("select count(*) n from kexctof"), 0);
+        EXPECT_EQ(pvState(c.receipts.front()), "1999-09-09 00:00:00");
+        EXPECT_EQ(s.areaState(), AreaState::SessionOpen);
+        s.returnToIdle();
+        db.sql().execute(c.undo);
+    }
+    // The values within their columns commit.
+    EXPECT_EQ(commitReceipts(s, {"101", "103"}).number, 1);
+}
+
 TEST_F(PostingSessionTest, SidesEqualToTheCentCommitDespiteNoiseInTheLastBits)
 {
     auto ws = startWorkstation(prompter);

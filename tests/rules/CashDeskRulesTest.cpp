@@ -115,4 +115,37 @@ TEST_F(CashDeskRulesTest, MixedVoucherWithSummedCashSideBalances)
     s.returnToIdle();
 }
 
+// Voucher 1 re-uses the number of a voucher posted last year, and two vouchers 2 wait unposted,
+// so the list holds 2 twice. Each number is written once, from its unposted items only, and the
+// commit leaves last year's voucher in its posting.
+TEST_F(CashDeskRulesTest, VoucherIsWrittenOnceFromItsOwnUnpostedItems)
+{
+    const std::string oldStamp = "2005-03-20 10:00:00";
+    cashItem("1", 1, "P", 500, 0, 0, 0).set("zedne", "2005-03-15").set("datumkexct", oldStamp).add();
+    cashItem("1", 1, "P", 100, 0, 0, 0).add();
+    cashItem("1", 2, "P", 50, 0, 0, 0).add();
+    cashItem("2", 1, "P", 30, 0, 0, 0).set("zedne", "2006-02-15").add();
+    cashItem("2", 1, "P", 40, 0, 0, 0).add();
+    PostingSession& s = openPeriod();
+    ASSERT_EQ(s.list(Tab::PO).size(), 3u);
+    s.selectAll(Tab::PO);
+    const TabPostResult posted = s.post(Tab::PO);
+    expectLines({"doklad", "ucet", "md", "dal"}, {{"1", "211.100", "100", "0"},
+                                                  {"1", "604.900", "0", "100"},
+                                                  {"1", "211.100", "50", "0"},
+                                                  {"1", "604.900", "0", "50"},
+                                                  {"2", "211.100", "30", "0"},
+                                                  {"2", "604.900", "0", "30"},
+                                                  {"2", "211.100", "40", "0"},
+                                                  {"2", "604.900", "0", "40"}});
+    EXPECT_EQ(posted.documents, 2u);
+    EXPECT_EQ(s.state().PostedIdsPO, "1,2");
+
+    const CommitResult c = s.commit();
+    EXPECT_TRUE(LinesMatch(
+        {"pokdoklad", "datumkexct"},
+        {{"1", oldStamp}, {"1", "this posting"}, {"1", "this posting"}, {"2", "this posting"}, {"2", "this posting"}},
+        postingStates("pokladna", {"pokdoklad"}, c)));
+}
+
 } // namespace

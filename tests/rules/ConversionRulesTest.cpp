@@ -198,4 +198,81 @@ TEST_F(ConversionRulesTest, CalculationsBySuiteAndCostSwitches)
     }
 }
 
+// A document is written once and from its own rows only: 6001 has a by-product, a second product
+// row and so a second list row, and 6002 re-uses the number of a document posted last year. The
+// commit stamps every row of both, and nothing of the older document.
+TEST_F(ConversionRulesTest, DocumentIsWrittenOnceFromItsOwnUnpostedRows)
+{
+    fx->article("OTR", "123.600").add();
+    const std::string oldStamp = "2005-03-01 10:00:00";
+    const struct {
+        Tab tab;
+        const char* table;
+        const char* denik;
+        const char* suite;      // the suite switch that puts consumed rows on swapped sides
+        const char* settlement; // A395ka, A395smesi, A395krmsmesi
+        const char* consumed;   // the consumed rows' pohyb or smes
+        const char* product;
+    } kinds[] = {
+        {Tab::KA, "pv9", "KA", "KA_vyrobky", "395.100", "1", "9"},
+        {Tab::SM, "smesi", "SM", "SM_vyrobky", "395.200", "0", "1"},
+        {Tab::KS, "krsmesi", "KS", "KS_vyrobky", "395.300", "0", "1"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.table);
+        suite(k.suite, "A");
+        productionRow(k.table, "6001", k.product, "SMES", "S4300011", 10, 10).add();
+        productionRow(k.table, "6001", k.product, "OTR", "S4300012", 5, 10).add();
+        productionRow(k.table, "6001", k.consumed, "PSE", "P4300011", 15, 10).add();
+        for (const char* datum : {"2005-03-12", "2006-03-12"}) {
+            const bool old = datum[3] == '5';
+            const std::string stamp = old ? oldStamp : "1900-01-01";
+            productionRow(k.table, "6002", k.product, "SMES", old ? "S4300099" : "S4300013", old ? 10 : 2, 10)
+                .set("datum", datum)
+                .set("datumkexct", stamp)
+                .add();
+            productionRow(k.table, "6002", k.consumed, "PSE", old ? "P4300099" : "P4300013", old ? 10 : 2, 10)
+                .set("datum", datum)
+                .set("datumkexct", stamp)
+                .add();
+        }
+        auto line = [&](const char* doklad, const char* ucet, const char* md, const char* dal, const char* nomenkla) {
+            return Cells{doklad, k.denik, ucet, md, dal, nomenkla};
+        };
+
+        PostingSession& s = openPeriod();
+        ASSERT_EQ(s.list(k.tab).size(), 3u); // 6001 twice
+        s.selectAll(k.tab);
+        const TabPostResult posted = s.post(k.tab);
+        const Cells columns = {"doklad", "denik", "ucet", "md", "dal", "nomenkla"};
+        std::vector<Cells> actual;
+        for (db::Row r : s.workingLines()) actual.push_back(RowCells(r, columns));
+        EXPECT_TRUE(
+            LinesMatch(columns,
+                       {line("6001", k.settlement, "150", "0", "PSE"), line("6001", "132.43", "0", "150", "PSE"),
+                        line("6001", k.settlement, "0", "100", "SMES"), line("6001", "123.500", "100", "0", "SMES"),
+                        line("6001", k.settlement, "0", "50", "OTR"), line("6001", "123.600", "50", "0", "OTR"),
+                        line("6002", k.settlement, "20", "0", "PSE"), line("6002", "132.43", "0", "20", "PSE"),
+                        line("6002", k.settlement, "0", "20", "SMES"), line("6002", "123.500", "20", "0", "SMES")},
+                       actual));
+        EXPECT_EQ(posted.documents, 2u);
+        EXPECT_EQ(posted.md, 340);
+        EXPECT_EQ(k.tab == Tab::KA   ? s.state().PostedIdsKA
+                  : k.tab == Tab::SM ? s.state().PostedIdsSM
+                                     : s.state().PostedIdsKS,
+                  "6001,6002");
+
+        const CommitResult c = s.commit();
+        EXPECT_TRUE(LinesMatch({"cislodokla", "datumkexct"},
+                               {{"6001", "this posting"},
+                                {"6001", "this posting"},
+                                {"6001", "this posting"},
+                                {"6002", oldStamp},
+                                {"6002", oldStamp},
+                                {"6002", "this posting"},
+                                {"6002", "this posting"}},
+                               postingStates(k.table, {"cislodokla"}, c)));
+    }
+}
+
 } // namespace

@@ -5,8 +5,8 @@
 
 #include "core/Period.h"
 #include "engine/Tabs.h"
-#include "values/Values.h"
 #include "support/SalesFixtures.h"
+#include "values/Values.h"
 
 using namespace kex;
 using namespace kex::test;
@@ -125,7 +125,8 @@ TEST_F(SalesInvoiceTest, AdvancePaidBeforeSupplyIsPostedWholeOnTheAdvanceAccount
 
     PostingSession& s = postVN({"V202"});
 
-    // The series becomes the journal code; the journal keeps two characters of it.
+    // Without a journal code of its own the invoice is journalled under its series' family: the
+    // journal code is two characters, VZ for the advance series VZPP.
     ExpectLines(AllRows(s.workingLines()),
                 {
                     {"V202", "VZ", "324.015", Md, 1000, "08", "", "Z2", kWheat, kDueDate, "", "", 1000, 0},
@@ -135,7 +136,9 @@ TEST_F(SalesInvoiceTest, AdvancePaidBeforeSupplyIsPostedWholeOnTheAdvanceAccount
                 });
     db::Result records = s.workingRecords();
     ASSERT_EQ(records.size(), 1u);
-    ExpectRecord(records[0], {{"ucet", "324.015"}, {"castka", "0"}, {"zakl0", "-1150"}});
+    ExpectRecord(records[0], {{"ucet", "324.015"}, {"denik", "VZ"}, {"castka", "0"}, {"zakl0", "-1150"}});
+    // Nothing wider than its journal column is left, so the commit takes the invoice.
+    EXPECT_NO_THROW(s.commit());
 }
 
 TEST_F(SalesInvoiceTest, DeductedAdvanceSwapsSidesAndUniMovesItsVatBack)

@@ -109,4 +109,35 @@ TEST_F(TransferRulesTest, TaxDateOfAnEarlierDocumentIsTheSecondOfThePeriodWithDa
                                                 {"7002", "VV", "2006-3-2"}});
 }
 
+// 7101 re-uses the number of an issue posted last year: only this year's item is written and
+// stamped. 7102 moves in a direction that is neither "P" nor "V": it is posted as an issue, so
+// the commit checks and stamps it as one instead of calling it posted by another posting.
+TEST_F(TransferRulesTest, IssueIsWrittenFromItsOwnUnpostedItemsAndStampedWhateverItsDirection)
+{
+    const std::string oldStamp = "2005-03-20 10:00:00";
+    transferItem("7101", "V", "43", "OSK", "P4300001", 5, 10)
+        .set("datum", "2005-03-10")
+        .set("datumkexct", oldStamp)
+        .add();
+    transferItem("7101", "V", "43", "OSK", "P4300002", 2, 10).add();
+    transferItem("7102", "X", "43", "OSK", "P4300003", 3, 10).add();
+    PostingSession& s = post(Tab::VP, {"7101", "7102"});
+    expectLines({"doklad", "denik", "ucet", "md", "dal"}, {{"7101", "VV", "395.43", "20", "0"},
+                                                           {"7101", "VV", "132.43", "0", "20"},
+                                                           {"7102", "VV", "395.43", "30", "0"},
+                                                           {"7102", "VV", "132.43", "0", "30"}});
+    EXPECT_EQ(s.state().PostedIdsVPvydej, "7101,7102");
+
+    // The documents of the set-up are left as they were.
+    const CommitResult c = s.commit();
+    EXPECT_TRUE(LinesMatch({"cislodokla", "pohyb", "datumkexct"},
+                           {{"7001", "V", "1900-01-01 00:00:00"},
+                            {"7001", "P", "1900-01-01 00:00:00"},
+                            {"7002", "V", "1900-01-01 00:00:00"},
+                            {"7101", "V", oldStamp},
+                            {"7101", "V", "this posting"},
+                            {"7102", "X", "this posting"}},
+                           postingStates("vp", {"cislodokla", "pohyb"}, c)));
+}
+
 } // namespace

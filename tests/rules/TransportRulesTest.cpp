@@ -116,7 +116,9 @@ TEST_F(TransportRulesTest, InvoiceWithoutTonnageStaysUnpostedAndIsNamed)
 {
     transportOrder("D9", "O91", 500, 0, 40).add();
     transportOrder("D3", "O31", 123.45, 7, 0).add();
-    PostingSession& s = post(Tab::DP, {"D9", "D3"});
+    PostingSession& s = openPeriod();
+    s.selectByKeys(Tab::DP, {"D9", "D3"});
+    EXPECT_EQ(s.post(Tab::DP).documents, 1u); // what was posted
     EXPECT_EQ(s.state().PostedIdsDP, "D3");
     EXPECT_NE(std::find(prompter.shown.begin(), prompter.shown.end(),
                         "Faktura dopravy D9 nemá žádnou objednávku s tonáží; nebyla zaúčtována a zůstává v seznamu."),
@@ -126,6 +128,46 @@ TEST_F(TransportRulesTest, InvoiceWithoutTonnageStaysUnpostedAndIsNamed)
     openPeriod();
     ASSERT_EQ(s.list(Tab::DP).size(), 1u);
     EXPECT_EQ(s.list(Tab::DP).rows[0].text("faktura"), "D9");
+}
+
+// Order O102 was added to invoice D10 after its first order was posted, and the invoice's total
+// grew to 2000. The new order takes its share of the whole invoice, by tonne-kilometres 1500 of
+// 2000; the order posted before is not written again and keeps its posting.
+TEST_F(TransportRulesTest, OrderAddedToAPostedInvoiceTakesItsShareAlone)
+{
+    const std::string oldStamp = "2006-02-28 10:00:00";
+    transportOrder("D10", "O101", 2000, 10, 50).set("datumkexct", oldStamp).add();
+    transportOrder("D10", "O102", 2000, 10, 150).add();
+    PostingSession& s = post(Tab::DP, {"D10"});
+    expectLines({"doklad", "ucet", "md", "dal", "symbol"},
+                {{"O102", "131.200", "0", "1500", "D10"}, {"O102", "518.100", "1500", "0", "D10"}});
+
+    const CommitResult c = s.commit();
+    EXPECT_TRUE(LinesMatch({"objednavka", "datumkexct"}, {{"O101", oldStamp}, {"O102", "this posting"}},
+                           postingStates("dopr_kexc", {"objednavka"}, c)));
+}
+
+// A cancel releases every invoice of the posting, also when the transport tab has been switched
+// off since: otherwise the invoice could never be posted again.
+TEST_F(TransportRulesTest, CancelReleasesTheInvoicesWhateverTheTransportSwitchSaysNow)
+{
+    for (const char* uctovatDopravu : {"A", "N"}) {
+        SCOPED_TRACE(std::string("UctovatDopravu ") + uctovatDopravu);
+        db.sql().execute("delete from dopr_kexc");
+        transportOrder("D3", "O31", 123.45, 7, 0).add();
+        setting("UctovatDopravu", "A");
+        PostingSession& s = post(Tab::DP, {"D3"});
+        const CommitResult c = s.commit();
+        setting("UctovatDopravu", uctovatDopravu);
+        s.review(*s.postingByNumber(c.number));
+        prompter.answers = {true};
+        prompter.passwords = {std::string("KlidneSmazeme")};
+        ASSERT_TRUE(s.cancelReviewed());
+        EXPECT_TRUE(db.sql().query("select datumkexct from dopr_kexc")[0].isNull("datumkexct"));
+        openPeriod();
+        EXPECT_EQ(s.list(Tab::DP).size(), std::string(uctovatDopravu) == "A" ? 1u : 0u);
+        s.returnToIdle();
+    }
 }
 
 } // namespace

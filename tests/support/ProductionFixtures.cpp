@@ -106,6 +106,21 @@ void ProductionRulesFixture::ownLot(const std::string& lot, int lomeni, const st
     fx->stockCard(lot, lomeni, centre).set("vlast_vyro", "A").add();
 }
 
+std::vector<Cells> ProductionRulesFixture::postingStates(const std::string& table, const Cells& columns,
+                                                         const CommitResult& posting)
+{
+    std::string list;
+    for (const auto& c : columns) list += c + ", ";
+    std::vector<Cells> out;
+    for (db::Row r : db.sql().query("select " + list + "datumkexct from " + table + " order by id")) {
+        Cells cells = RowCells(r, columns);
+        const std::string state = r.text("datumkexct");
+        cells.push_back(state == FormatStamp(posting.stamp) ? "this posting" : state);
+        out.push_back(cells);
+    }
+    return out;
+}
+
 void ProductionRulesFixture::expectLines(const Cells& columns, const std::vector<Cells>& expected)
 {
     std::vector<Cells> actual;

@@ -37,6 +37,10 @@ protected:
     // skarta: a lot of own production at a centre.
     void ownLot(const std::string& lot, int lomeni, const std::string& centre);
 
+    // The rows of a document table in id order: the named columns, then the posting state, shown
+    // as "this posting" when it is the stamp of `posting`.
+    std::vector<Cells> postingStates(const std::string& table, const Cells& columns, const CommitResult& posting);
+
     // The working lines in writing order compared with the table, cells as RowCells gives them
     // (dates as 2006-3-2).
     void expectLines(const Cells& columns, const std::vector<Cells>& expected);

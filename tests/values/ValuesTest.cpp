@@ -259,6 +259,14 @@ TEST(DateTime, OrdersChronologically)
 
 // ---- Text operations --------------------------------------------------------------------------
 
+TEST(TextOperations, CzechCountTakesTheFormOfItsNumber)
+{
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0 řádků"}, {1, "1 řádek"}, {2, "2 řádky"}, {4, "4 řádky"}, {5, "5 řádků"}, {11, "11 řádků"}, {22, "22 řádků"},
+    };
+    for (const auto& [n, expected] : cases) EXPECT_EQ(CzechCount(n, "řádek", "řádky", "řádků"), expected);
+}
+
 TEST(TextOperations, CountCzechLettersAsOneCharacterEach)
 {
     const std::string text = "Žluťoučký kůň";
