@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "core/Errors.h"
 #include "core/Period.h"
 #include "engine/MonthState.h"
@@ -50,15 +51,40 @@ std::string padded(const std::string& text, int width, bool right)
     return right ? std::string(static_cast<std::size_t>(pad), ' ') + text : text + std::string(static_cast<std::size_t>(pad), ' ');
 }
 
+// The heading of a group of `n` open documents.
+std::string reasonHeading(OpenReason reason, std::size_t n)
+{
+    switch (reason) {
+    case OpenReason::Waiting: return Count("{1} document waiting:", "{1} documents waiting:", n);
+    case OpenReason::Released:
+        return Count("{1} document released by a cancelled posting:", "{1} documents released by a cancelled posting:",
+                     n);
+    case OpenReason::Marked:
+        return Count("{1} document held by a session's marker:", "{1} documents held by a session's marker:", n);
+    }
+    return {};
+}
+
+const char* checkWord(CheckOutcome outcome)
+{
+    switch (outcome) {
+    case CheckOutcome::Ok: return _("ok");
+    case CheckOutcome::Warning: return _("warning");
+    case CheckOutcome::Refused: return _("refused");
+    }
+    return "";
+}
+
 void printText(std::ostream& out, const MonthState& state)
 {
-    out << "Month " << state.label() << ", " << (state.centre.empty() ? "all centres" : "centre " + state.centre)
-        << (state.closed ? "; the period is closed" : "") << '\n';
+    out << (state.centre.empty() ? Fill(_("Month {1}, all centres"), {state.label()})
+                                 : Fill(_("Month {1}, centre {2}"), {state.label(), state.centre}))
+        << (state.closed ? _("; the period is closed") : "") << '\n';
     // Tab, documents, posted, open, postings: a column as wide as its widest value.
-    std::vector<std::vector<std::string>> rows = {{"Tab", "Documents", "Posted", "Open", "Postings"}};
+    std::vector<std::vector<std::string>> rows = {{_("Tab"), _("Documents"), _("Posted"), _("Open"), _("Postings")}};
     for (const TabMonthState& t : state.tabs) {
         if (!t.switchedOn) {
-            rows.push_back({InfoOf(t.tab).code, "switched off by " + std::string(TabSwitchSetting(t.tab))});
+            rows.push_back({InfoOf(t.tab).code, Fill(_("switched off by {1}"), {TabSwitchSetting(t.tab)})});
             continue;
         }
         std::string postings;
@@ -78,7 +104,7 @@ void printText(std::ostream& out, const MonthState& state)
         out << line << '\n';
     }
     if (state.complete()) {
-        out << "\nEvery document of " << state.label() << " is posted.\n";
+        out << '\n' << Fill(_("Every document of {1} is posted."), {state.label()}) << '\n';
         return;
     }
     for (OpenReason reason : {OpenReason::Waiting, OpenReason::Released, OpenReason::Marked}) {
@@ -87,13 +113,13 @@ void printText(std::ostream& out, const MonthState& state)
             for (const OpenDocument& d : t.open)
                 if (d.reason == reason) docs.emplace_back(t.tab, &d);
         if (docs.empty()) continue;
-        out << '\n' << ReasonKey(reason) << " (" << docs.size() << "):\n";
+        out << '\n' << reasonHeading(reason, docs.size()) << '\n';
         int width = 0;
         for (const auto& [tab, d] : docs) width = std::max(width, TextLength(std::string(InfoOf(tab).code) + " " + d->number));
         for (const auto& [tab, d] : docs) {
             std::string line = "  " + padded(std::string(InfoOf(tab).code) + " " + d->number, width, false) + "  " + d->month;
             if (d->check) {
-                line += "  " + std::string(CheckKey(d->check->outcome));
+                line += "  " + std::string(checkWord(d->check->outcome));
                 std::string message = d->check->message;
                 // A message of several lines goes on under the document, indented.
                 const std::string indent = "\n" + std::string(static_cast<std::size_t>(width) + 4, ' ');
@@ -110,10 +136,10 @@ void printText(std::ostream& out, const MonthState& state)
 
 int MonthCommand(CommandContext& ctx)
 {
-    if (ctx.args.positional().size() < 2) throw UsageError("Name the month, such as: kexc month 04/2006.");
+    if (ctx.args.positional().size() < 2) throw UsageError(_("Name the month, such as: kexc month 04/2006."));
     const Period period = ParsePeriod(ctx.args.positional()[1], ctx.args.value("centre").value_or(""), false);
     const auto out = ctx.args.value("out");
-    if (out && out->empty()) throw UsageError("Name the PDF file with --out FILE.pdf.");
+    if (out && out->empty()) throw UsageError(_("Name the PDF file with --out FILE.pdf."));
     const MonthState state = ReadMonthState(ctx.workstation, period, ctx.args.flag("check"));
     int pages = 0;
     if (out) pages = reports::WritePdf(MonthStateReport(ctx.workstation, state), *out);
@@ -123,7 +149,11 @@ int MonthCommand(CommandContext& ctx)
         ctx.out << j.dump(2) << '\n';
     } else {
         printText(ctx.out, state);
-        if (out) ctx.out << "\nstav.pts: " << pages << (pages == 1 ? " page" : " pages") << " written to " << *out << '\n';
+        if (out)
+            ctx.out << '\n'
+                    << Fill(_("{1}: {2} written to {3}"),
+                            {"stav.pts", Count("{1} page", "{1} pages", static_cast<unsigned long long>(pages)), *out})
+                    << '\n';
     }
     return state.complete() ? 0 : 1;
 }
