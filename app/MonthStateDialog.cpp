@@ -108,8 +108,9 @@ void MonthStateDialog::read(const Period& period, bool check)
 void MonthStateDialog::show()
 {
     const MonthState& s = m_state;
-    QString heading = QStringLiteral("Období ") + qs(s.label())
-                      + (s.centre.empty() ? QStringLiteral(", všechna střediska") : QStringLiteral(", středisko ") + qs(s.centre));
+    QString heading =
+        QStringLiteral("Období ") + qs(s.label())
+        + (s.centre.empty() ? QStringLiteral(", všechna střediska") : QStringLiteral(", středisko ") + qs(s.centre));
     if (s.closed) heading += QStringLiteral(" (uzavřené)");
     heading += s.complete() ? QStringLiteral(": vše zaúčtováno") : QStringLiteral(": zbývají nezaúčtované doklady");
     m_heading->setText(heading);
@@ -125,12 +126,16 @@ void MonthStateDialog::show()
 
 void MonthStateDialog::Nacist()
 {
-    attempt([&] { read(ValidatePeriod(us(m_month->text()), us(m_year->text()), us(m_centre->text().trimmed()), false), false); });
+    attempt([&] {
+        read(ValidatePeriod(us(m_month->text()), us(m_year->text()), us(m_centre->text().trimmed()), false), false);
+    });
 }
 
 void MonthStateDialog::Proverit()
 {
-    attempt([&] { read(ValidatePeriod(us(m_month->text()), us(m_year->text()), us(m_centre->text().trimmed()), false), true); });
+    attempt([&] {
+        read(ValidatePeriod(us(m_month->text()), us(m_year->text()), us(m_centre->text().trimmed()), false), true);
+    });
 }
 
 void MonthStateDialog::Tisk()

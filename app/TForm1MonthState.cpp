@@ -16,8 +16,7 @@ namespace kex::ui {
 void TForm1::Stavmesice1Click()
 {
     std::unique_ptr<MonthStateDialog> dialog;
-    if (!run([&] { dialog = std::make_unique<MonthStateDialog>(this, m_ws, m_periodDialog->shownPeriod()); }))
-        return;
+    if (!run([&] { dialog = std::make_unique<MonthStateDialog>(this, m_ws, m_periodDialog->shownPeriod()); })) return;
     MonthStateDialog* shown = dialog.get();
     dialog->preview = [this, shown](const reports::Report& report) {
         m_pdfName = suggestedPdf("stav.pts", shown->state().label());

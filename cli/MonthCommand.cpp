@@ -48,7 +48,8 @@ nlohmann::json toJson(const MonthState& state)
 std::string padded(const std::string& text, int width, bool right)
 {
     const int pad = std::max(0, width - TextLength(text));
-    return right ? std::string(static_cast<std::size_t>(pad), ' ') + text : text + std::string(static_cast<std::size_t>(pad), ' ');
+    return right ? std::string(static_cast<std::size_t>(pad), ' ') + text
+                 : text + std::string(static_cast<std::size_t>(pad), ' ');
 }
 
 // The heading of a group of `n` open documents.
@@ -57,8 +58,8 @@ std::string reasonHeading(OpenReason reason, std::size_t n)
     switch (reason) {
     case OpenReason::Waiting: return Count("{1} document waiting:", "{1} documents waiting:", n);
     case OpenReason::Released:
-        return Count("{1} document released by a cancelled posting:", "{1} documents released by a cancelled posting:",
-                     n);
+        return Count(
+            "{1} document released by a cancelled posting:", "{1} documents released by a cancelled posting:", n);
     case OpenReason::Marked:
         return Count("{1} document held by a session's marker:", "{1} documents held by a session's marker:", n);
     }
@@ -115,15 +116,18 @@ void printText(std::ostream& out, const MonthState& state)
         if (docs.empty()) continue;
         out << '\n' << reasonHeading(reason, docs.size()) << '\n';
         int width = 0;
-        for (const auto& [tab, d] : docs) width = std::max(width, TextLength(std::string(InfoOf(tab).code) + " " + d->number));
+        for (const auto& [tab, d] : docs)
+            width = std::max(width, TextLength(std::string(InfoOf(tab).code) + " " + d->number));
         for (const auto& [tab, d] : docs) {
-            std::string line = "  " + padded(std::string(InfoOf(tab).code) + " " + d->number, width, false) + "  " + d->month;
+            std::string line =
+                "  " + padded(std::string(InfoOf(tab).code) + " " + d->number, width, false) + "  " + d->month;
             if (d->check) {
                 line += "  " + std::string(checkWord(d->check->outcome));
                 std::string message = d->check->message;
                 // A message of several lines goes on under the document, indented.
                 const std::string indent = "\n" + std::string(static_cast<std::size_t>(width) + 4, ' ');
-                for (std::size_t nl = message.find('\n'); nl != std::string::npos; nl = message.find('\n', nl + indent.size()))
+                for (std::size_t nl = message.find('\n'); nl != std::string::npos;
+                     nl = message.find('\n', nl + indent.size()))
                     message.replace(nl, 1, indent);
                 if (!message.empty()) line += ": " + message;
             }

@@ -279,11 +279,11 @@ void PostingSession::checkRange(Tab tab, const std::vector<std::string>& keys,
                                                 ? std::string("Pravidla doklad nezaúčtovala; zůstává v seznamu.")
                                                 : joined(warnings)};
         } else if (!balanced) {
-            check = {CheckOutcome::Refused,
-                     warnings.empty() ? "Nejsou vyrovnány strany MD - DAL\nMD " + reports::FormatAmount(result.md)
-                                            + ", DAL " + reports::FormatAmount(result.dal) + ", rozdíl "
-                                            + reports::FormatAmount(result.md - result.dal)
-                                      : joined(warnings)};
+            check = {CheckOutcome::Refused, warnings.empty() ? "Nejsou vyrovnány strany MD - DAL\nMD "
+                                                                   + reports::FormatAmount(result.md) + ", DAL "
+                                                                   + reports::FormatAmount(result.dal) + ", rozdíl "
+                                                                   + reports::FormatAmount(result.md - result.dal)
+                                                             : joined(warnings)};
         } else if (!warnings.empty()) {
             check = {CheckOutcome::Warning, joined(warnings)};
         }

@@ -60,8 +60,9 @@ public:
         for (const auto& n : numbers) byNumber[tab == Tab::VP ? n.substr(0, n.rfind('/')) : n] = n;
         std::string list;
         for (const auto& [number, document] : byNumber) list += (list.empty() ? "" : ",") + TextLiteral(number);
-        for (db::Row r : m_c.query(std::string("select distinct ") + column + " as n, denik from kexcto\n where cislo in ("
-                                   + m_cancelled + ")\n and " + column + " in (" + list + ")")) {
+        for (db::Row r :
+             m_c.query(std::string("select distinct ") + column + " as n, denik from kexcto\n where cislo in ("
+                       + m_cancelled + ")\n and " + column + " in (" + list + ")")) {
             const std::string code = r.text("denik");
             if (!codes.count(code) && !(invoiceCodes && !m_everyFixed.count(code))) continue;
             auto it = byNumber.find(r.text("n"));
@@ -119,11 +120,13 @@ TabMonthState readTab(db::Connection& c, Tab tab, const SessionState& st, Releas
     const std::string rows = TabDocumentRowsSql(tab, month);
     const std::string live = "kexinfo p on p.datum = d.s and p.zruseno < " + kCancelledFrom.sql();
     db::Row counts = c.query("select count(distinct d.k) as documents,\n count(distinct case when p.cislo is not "
-                             "null then d.k end) as posted\n from (\n" + rows + "\n) as d\n left join " + live)[0];
+                             "null then d.k end) as posted\n from (\n"
+                             + rows + "\n) as d\n left join " + live)[0];
     t.documents = counts.asInt("documents");
     t.posted = counts.asInt("posted");
     if (t.posted > 0)
-        for (db::Row r : c.query("select distinct p.cislo from (\n" + rows + "\n) as d\n join " + live + "\n order by p.cislo"))
+        for (db::Row r :
+             c.query("select distinct p.cislo from (\n" + rows + "\n) as d\n join " + live + "\n order by p.cislo"))
             t.postings.push_back(static_cast<int>(r.asInt("cislo")));
 
     SessionState upTo = st;
@@ -224,7 +227,8 @@ MonthState ReadMonthState(Workstation& ws, const Period& period, bool check)
     }
 
     const ClosedPeriod closed = PeriodClosing(ws).current();
-    out.closed = closed.valid && closed.year * 100 + closed.month >= std::stoi(period.year) * 100 + std::stoi(period.month);
+    out.closed =
+        closed.valid && closed.year * 100 + closed.month >= std::stoi(period.year) * 100 + std::stoi(period.month);
 
     ReleasedLines released(c);
     for (const TabInfo& info : AllTabs()) {
@@ -254,7 +258,8 @@ std::vector<OpenInMonth> OpenDocumentsAfter(Workstation& ws, int closed, int mon
 {
     std::vector<OpenInMonth> out;
     if (year * 100 + month <= closed) return out;
-    const MonthState state = ReadMonthState(ws, ValidatePeriod(std::to_string(month), std::to_string(year), "", false), false);
+    const MonthState state =
+        ReadMonthState(ws, ValidatePeriod(std::to_string(month), std::to_string(year), "", false), false);
     std::map<int, std::vector<OpenInMonth>> byMonth;
     for (const TabMonthState& t : state.tabs) {
         std::map<int, OpenInMonth> here;
@@ -304,8 +309,8 @@ db::Result MonthStateTabRows(const MonthState& state)
         }
         std::string postings;
         for (int p : t.postings) postings += (postings.empty() ? "" : ", ") + std::to_string(p);
-        rows.push_back({code, std::to_string(t.documents), std::to_string(t.posted), std::to_string(t.open.size()),
-                        postings});
+        rows.push_back(
+            {code, std::to_string(t.documents), std::to_string(t.posted), std::to_string(t.open.size()), postings});
     }
     return db::Result(std::move(columns), std::move(rows));
 }
@@ -313,8 +318,8 @@ db::Result MonthStateTabRows(const MonthState& state)
 db::Result MonthStateOpenRows(const MonthState& state)
 {
     using db::ColumnKind;
-    std::vector<db::Column> columns = {{"zalozka", ColumnKind::Text}, {"doklad", ColumnKind::Text},
-                                       {"mesic", ColumnKind::Text},   {"duvod", ColumnKind::Text},
+    std::vector<db::Column> columns = {{"zalozka", ColumnKind::Text},  {"doklad", ColumnKind::Text},
+                                       {"mesic", ColumnKind::Text},    {"duvod", ColumnKind::Text},
                                        {"kontrola", ColumnKind::Text}, {"zprava", ColumnKind::Text}};
     std::vector<std::vector<std::optional<std::string>>> rows;
     for (OpenReason reason : {OpenReason::Waiting, OpenReason::Released, OpenReason::Marked})
@@ -358,7 +363,8 @@ reports::Report MonthStateReport(Workstation& ws, const MonthState& state)
         ws.prompter().message(text, Icon::Stop);
         throw Refused(text, true);
     }
-    report.heading = "Období " + state.label() + (state.centre.empty() ? ", všechna střediska" : ", středisko " + state.centre)
+    report.heading = "Období " + state.label()
+                     + (state.centre.empty() ? ", všechna střediska" : ", středisko " + state.centre)
                      + (state.closed ? ", období je uzavřené" : "")
                      + (state.checked ? ", pravidla prověřena" : ", pravidla neprověřena");
     return report;

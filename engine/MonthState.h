@@ -34,7 +34,7 @@ struct OpenDocument {
 
 struct TabMonthState {
     Tab tab;
-    bool switchedOn = true; // false: its setting hides the tab and nothing else was read
+    bool switchedOn = true;  // false: its setting hides the tab and nothing else was read
     long long documents = 0; // of the month, posted or not
     long long posted = 0;    // of those, stamped by an uncancelled posting
     std::vector<int> postings;
@@ -53,7 +53,7 @@ struct MonthState {
 };
 
 // The words of the JSON output, and the accountant's.
-const char* ReasonKey(OpenReason reason);    // "waiting", "released", "marked"
+const char* ReasonKey(OpenReason reason);     // "waiting", "released", "marked"
 const char* ReasonCaption(OpenReason reason); // "čeká", "uvolněn zrušením", "označen"
 const char* CheckKey(CheckOutcome outcome);   // "ok", "warning", "refused"
 const char* CheckCaption(CheckOutcome outcome);

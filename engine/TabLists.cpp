@@ -18,8 +18,8 @@ const std::string kNotPosted = kPostedBoundary.sql();
 // the excluded centres on its date and centre columns, then `after` and the ending.
 struct ListParts {
     std::string select;
-    std::string table;       // for the month state's own statements
-    std::string unposted;    // the posting-state part of the base condition
+    std::string table;    // for the month state's own statements
+    std::string unposted; // the posting-state part of the base condition
     std::vector<std::string> kind;
     std::string date, centre; // as the list's conditions name them ("vp.datum")
     // Unqualified, as a row of the list names them: the posting state, the document.
@@ -35,43 +35,104 @@ const std::string stockSideOpen = "(datumkexct < " + kNotPosted + "\n AND datumk
 ListParts partsOf(Tab tab)
 {
     const std::string order = "\n ORDER by cislodokla";
+    const std::string unposted = "datumkexct < " + kNotPosted;
+    // Calculations, mixtures and feed mixtures: the product rows that carry a price.
+    auto conversion = [&](const char* table, const char* product) {
+        return ListParts{.select = std::string("select * from ") + table,
+                         .table = table,
+                         .unposted = unposted,
+                         .kind = {product, " AND nc > 0"},
+                         .date = "datum",
+                         .centre = "stredisko",
+                         .state = "datumkexct",
+                         .document = "cislodokla",
+                         .ending = order};
+    };
     switch (tab) {
     case Tab::PV:
-        return {"select * from pv", "pv", "datumkexct < " + kNotPosted,
-                {" AND (dp = \"1\" OR dp = \"2\" OR dp = \"5\" OR (dp = \"0\" AND cislofakt <> \" \"))"}, "datum",
-                "stredisko", "datumkexct", "cislodokla", order};
+        return {.select = "select * from pv",
+                .table = "pv",
+                .unposted = unposted,
+                .kind = {" AND (dp = \"1\" OR dp = \"2\" OR dp = \"5\" OR (dp = \"0\" AND cislofakt <> \" \"))"},
+                .date = "datum",
+                .centre = "stredisko",
+                .state = "datumkexct",
+                .document = "cislodokla",
+                .ending = order};
     case Tab::VN:
-        return {"select * from vn", "vn", "(datumkexcf < " + kNotPosted + ")", {vnDocument}, "datumvn1", "stredisko",
-                "datumkexcf", "cislodokla", order};
+        return {.select = "select * from vn",
+                .table = "vn",
+                .unposted = "(datumkexcf < " + kNotPosted + ")",
+                .kind = {vnDocument},
+                .date = "datumvn1",
+                .centre = "stredisko",
+                .state = "datumkexcf",
+                .document = "cislodokla",
+                .ending = order};
     case Tab::VNnc:
-        return {"select * from vn", "vn", stockSideOpen, {vnDocument}, "datumvn1", "stredisko", "datumkexct",
-                "cislodokla", order};
+        return {.select = "select * from vn",
+                .table = "vn",
+                .unposted = stockSideOpen,
+                .kind = {vnDocument},
+                .date = "datumvn1",
+                .centre = "stredisko",
+                .state = "datumkexct",
+                .document = "cislodokla",
+                .ending = order};
     case Tab::VP:
-        return {"select vp.* from vp", "vp", "vp.datumkexct < " + kNotPosted, {" AND vp.potvrzeno > " + kNotPosted},
-                "vp.datum", "vp.stredisko", "datumkexct", "CONCAT(cislodokla,'/',pohyb)",
-                "\n GROUP by vp.cislodokla, vp.pohyb\n ORDER by vp.cislodokla, vp.pohyb"};
+        return {.select = "select vp.* from vp",
+                .table = "vp",
+                .unposted = "vp.datumkexct < " + kNotPosted,
+                .kind = {" AND vp.potvrzeno > " + kNotPosted},
+                .date = "vp.datum",
+                .centre = "vp.stredisko",
+                .state = "datumkexct",
+                .document = "CONCAT(cislodokla,'/',pohyb)",
+                .ending = "\n GROUP by vp.cislodokla, vp.pohyb\n ORDER by vp.cislodokla, vp.pohyb"};
     case Tab::VU:
-        return {"select * from vu", "vu", "datumkexcf < " + kNotPosted, {vuDocument}, "datumvu", "stredisko",
-                "datumkexcf", "cislodokla", order};
+        return {.select = "select * from vu",
+                .table = "vu",
+                .unposted = "datumkexcf < " + kNotPosted,
+                .kind = {vuDocument},
+                .date = "datumvu",
+                .centre = "stredisko",
+                .state = "datumkexcf",
+                .document = "cislodokla",
+                .ending = order};
     case Tab::VUnc:
-        return {"select * from vu", "vu", stockSideOpen, {vuDocument}, "datumvu", "stredisko", "datumkexct",
-                "cislodokla", order};
-    case Tab::KA:
-        return {"select * from pv9", "pv9", "datumkexct < " + kNotPosted, {" AND pohyb = \"9\"", " AND nc > 0"},
-                "datum", "stredisko", "datumkexct", "cislodokla", order};
-    case Tab::SM:
-        return {"select * from smesi", "smesi", "datumkexct < " + kNotPosted, {" AND smes = \"1\"", " AND nc > 0"},
-                "datum", "stredisko", "datumkexct", "cislodokla", order};
+        return {.select = "select * from vu",
+                .table = "vu",
+                .unposted = stockSideOpen,
+                .kind = {vuDocument},
+                .date = "datumvu",
+                .centre = "stredisko",
+                .state = "datumkexct",
+                .document = "cislodokla",
+                .ending = order};
+    case Tab::KA: return conversion("pv9", " AND pohyb = \"9\"");
+    case Tab::SM: return conversion("smesi", " AND smes = \"1\"");
+    case Tab::KS: return conversion("krsmesi", " AND smes = \"1\"");
     case Tab::PO:
-        return {"select * from pokladna", "pokladna", "datumkexct < " + kNotPosted, {" and cislo = 1"}, "zedne",
-                "stredisko", "datumkexct", "pokdoklad", "\n ORDER by pokdoklad"};
+        return {.select = "select * from pokladna",
+                .table = "pokladna",
+                .unposted = unposted,
+                .kind = {" and cislo = 1"},
+                .date = "zedne",
+                .centre = "stredisko",
+                .state = "datumkexct",
+                .document = "pokdoklad",
+                .ending = "\n ORDER by pokdoklad"};
     case Tab::DP:
         // Transport invoices are unposted while their state is empty; one list row per invoice.
-        return {"select * from dopr_kexc", "dopr_kexc", "datumkexct IS NULL", {}, "den_plneni", "ode_ico",
-                "datumkexct", "faktura", "\n GROUP by faktura ORDER by faktura"};
-    case Tab::KS:
-        return {"select * from krsmesi", "krsmesi", "datumkexct < " + kNotPosted, {" AND smes = \"1\"", " AND nc > 0"},
-                "datum", "stredisko", "datumkexct", "cislodokla", order};
+        return {.select = "select * from dopr_kexc",
+                .table = "dopr_kexc",
+                .unposted = "datumkexct IS NULL",
+                .kind = {},
+                .date = "den_plneni",
+                .centre = "ode_ico",
+                .state = "datumkexct",
+                .document = "faktura",
+                .ending = "\n GROUP by faktura ORDER by faktura"};
     }
     throw std::logic_error("unknown tab");
 }
@@ -91,7 +152,8 @@ std::string afterOf(Tab tab, const SessionState& st)
 {
     if (tab == Tab::PO && st.settings.NeuctovatPrijemZaUctenkySEU) return "\n AND typ <> 'SEU'";
     if (tab == Tab::VP)
-        return "\n AND CONCAT(vp.pohyb,vp.cislodokla) not IN\n (select CONCAT(vpa.pohyb,vpa.cislodokla) as podok from vp vpa\n"
+        return "\n AND CONCAT(vp.pohyb,vp.cislodokla) not IN\n (select CONCAT(vpa.pohyb,vpa.cislodokla) as podok from "
+               "vp vpa\n"
                " where vpa.nc=0 GROUP by podok ORDER by podok)";
     return {};
 }
@@ -138,8 +200,10 @@ std::string CentreCondition(const SessionState& st, const std::string& s)
     if (!st.PostingCentre.empty()) out += "\n AND " + s + " = " + TextLiteral(st.PostingCentre);
     const std::string& bez = st.settings.BezStredisko;
     if (bez.empty()) return out;
-    if (BezStrediskoIsList(bez)) out += "\n AND " + s + " NOT IN (" + bez + ")";
-    else out += "\n AND " + s + " <> " + TextLiteral(bez);
+    if (BezStrediskoIsList(bez))
+        out += "\n AND " + s + " NOT IN (" + bez + ")";
+    else
+        out += "\n AND " + s + " <> " + TextLiteral(bez);
     return out;
 }
 
