@@ -234,6 +234,16 @@ TEST_F(MonthStateTest, ClosingNamesOpenDocumentsAndAClosedMonthAsksBeforeASessio
     ASSERT_TRUE(closing.close(4, 2007));
     EXPECT_EQ(prompter.shown.back(), "Uzavřít účetní období 04/2007? Nyní uzavřeno 03/2007.");
 
+    // A setting the lists cannot use leaves the documents unknown; the closing is still asked for.
+    setting("BezStredisko", "10' OR '1'='1");
+    ASSERT_TRUE(closing.close(5, 2007));
+    EXPECT_EQ(prompter.shown.back().rfind("Uzavřít účetní období 05/2007? Nyní uzavřeno 04/2007.\n"
+                                          "Nezaúčtované doklady nelze zjistit: ",
+                                          0),
+              0u)
+        << prompter.shown.back();
+    setting("BezStredisko", "");
+
     prompter.shown.clear();
     prompter.answers = {false};
     EXPECT_THROW(ws->posting().open(march()), Refused);
