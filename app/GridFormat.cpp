@@ -145,6 +145,15 @@ QString ColumnCaption(const QString& field)
         {QStringLiteral("typ"), QStringLiteral("Typ")},
         {QStringLiteral("datumkexct"), QStringLiteral("Zaúčtováno")},
         {QStringLiteral("datumkexcf"), QStringLiteral("Faktura zaúčtována")},
+        // The month state.
+        {QStringLiteral("zalozka"), QStringLiteral("Záložka")},
+        {QStringLiteral("dokladu"), QStringLiteral("Dokladů")},
+        {QStringLiteral("zauctovano"), QStringLiteral("Zaúčtováno")},
+        {QStringLiteral("otevreno"), QStringLiteral("Otevřeno")},
+        {QStringLiteral("zauctovani"), QStringLiteral("Zaúčtování")},
+        {QStringLiteral("duvod"), QStringLiteral("Důvod")},
+        {QStringLiteral("kontrola"), QStringLiteral("Prověření")},
+        {QStringLiteral("zprava"), QStringLiteral("Zpráva pravidel")},
     };
     return captions.value(field.toLower(), field);
 }

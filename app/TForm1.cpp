@@ -271,6 +271,7 @@ void TForm1::buildMenus()
     item(m_userMenu, "Kontrola &kreditu", &TForm1::Kontrolakreditu1Click);
     item(m_userMenu, "&Tervan - definice", &TForm1::Tervandefinice1Click);
     item(m_userMenu, "&Uzavření ÚO (měsíce)", &TForm1::Uzavenmsce1Click);
+    item(m_userMenu, "Stav &měsíce", &TForm1::Stavmesice1Click);
 
     QMenu* service = bar->addMenu(QStringLiteral("&Servis"));
     service->setObjectName(QStringLiteral("Servis"));
@@ -368,7 +369,7 @@ bool TForm1::run(const std::function<void()>& work)
         if (db::RejectedTransaction(e.code())) {
             // Rejected with its whole transaction: nothing of it was committed, the command may
             // simply be given again.
-            error = Conflict::kText;
+            error = Conflict().what();
         } else {
             m_prompter.finishProgress();
             --m_busy;

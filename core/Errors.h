@@ -22,9 +22,16 @@ private:
 // same rows). Nothing of it was committed, and the command may simply be given again.
 class Conflict : public Refused {
 public:
-    Conflict() : Refused(kText) {}
-    static constexpr const char* kText = "Another workstation changed the same rows; nothing was committed; try again.";
+    Conflict() : Refused("Jiná pracovní stanice změnila tytéž řádky; nic nebylo zapsáno; zkuste to znovu.") {}
 };
+
+// What the accountant is told when a transaction the server rejected runs again (`attempt` of
+// `attempts`).
+inline std::string RetryNotice(int attempt, int attempts)
+{
+    return "Jiná pracovní stanice současně změnila tytéž řádky; transakce se provádí znovu (pokus "
+           + std::to_string(attempt) + " z " + std::to_string(attempts) + ").";
+}
 
 // The command was given wrong input (an invalid period, an unknown tab, a bad option).
 class UsageError : public std::runtime_error {

@@ -29,7 +29,7 @@ std::string withoutAutoIncrement(std::string def)
 } // namespace
 
 void CreateWorkingTable(db::Connection& c, const std::string& table, const std::string& journal, WorkingShape shape,
-                        const std::map<std::string, std::string>& widened)
+                        const std::map<std::string, std::string>& widened, WorkingLife life)
 {
     const db::TableDefinition journalTable = db::ReadTableDefinition(c, journal);
     const bool numberedLines = shape == WorkingShape::Session && journalTable.column("id2");
@@ -50,9 +50,11 @@ void CreateWorkingTable(db::Connection& c, const std::string& table, const std::
     else
         columns += ",\n  `" + std::string(kRowKey)
                    + "` INT UNSIGNED NOT NULL AUTO_INCREMENT INVISIBLE,\n  PRIMARY KEY (`" + kRowKey + "`)";
-    c.execute("DROP TABLE IF EXISTS `" + table + "`");
+    const std::string kind = life == WorkingLife::Temporary ? "TEMPORARY TABLE" : "TABLE";
+    c.execute("DROP " + kind + " IF EXISTS `" + table + "`");
     // Transactional whatever the journal is: a tab's post rolls back as a whole.
-    c.execute("CREATE TABLE `" + table + "` (\n" + columns + "\n) ENGINE=InnoDB" + journalTable.characterSetOptions());
+    c.execute("CREATE " + kind + " `" + table + "` (\n" + columns + "\n) ENGINE=InnoDB"
+              + journalTable.characterSetOptions());
 }
 
 } // namespace kex

@@ -27,9 +27,14 @@ enum class WorkingShape {
 // a column list leave it out, so the table still reads and fills as its journal table does.
 constexpr const char* kRowKey = "kex_row";
 
+// Where a working table lives: shared by every workstation, or a temporary table of one connection
+// that hides the shared one of the same name from it (a dry run of the rules).
+enum class WorkingLife { Shared, Temporary };
+
 // Drops `table` and creates it anew, empty, with the columns of `journal` (kexcto, kexctof).
 // `widened`: column name → the whole definition that replaces the journal's (Session).
 void CreateWorkingTable(db::Connection& connection, const std::string& table, const std::string& journal,
-                        WorkingShape shape, const std::map<std::string, std::string>& widened = {});
+                        WorkingShape shape, const std::map<std::string, std::string>& widened = {},
+                        WorkingLife life = WorkingLife::Shared);
 
 } // namespace kex

@@ -108,10 +108,7 @@ std::string keyCondition(const StampTarget& t, const std::string& list)
 // An amount in a refusal, as the accountant reads it: two decimals with a decimal comma.
 std::string czechAmount(double amount)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", amount);
-    std::string text = buffer;
-    if (text == "-0.00") text = "0.00";
+    std::string text = FixedText(amount, 2);
     text.replace(text.find('.'), 1, ",");
     return text;
 }
@@ -327,21 +324,21 @@ void WritePosting(CommitRun& run, const SessionState& st, long long lines, doubl
     const std::string T = StampLiteral(result.stamp);
     const std::string number = IntLiteral(result.number);
 
-    // The header's sums are those of the rows this transaction copies, read under a shared lock
-    // that holds them unchanged to the copy; the records' sums are taken by their journal codes
-    // before these are translated. Lines that are no longer those the accountant was asked about
-    // (the working tables taken over meanwhile) are not written at all.
-    db::Row lineSums =
-        run.query("select count(*) as n, sum(md) as smd, sum(dal) as sdal from kexcdotmp lock in share mode")[0];
+    // The header's sums are those of the rows this transaction copies, as it reads them; the
+    // records' sums are taken by their journal codes before these are translated. Nobody else
+    // writes the working tables while this workstation holds their lock, and the transaction
+    // confirms that lock before its commit. Lines that are no longer those the accountant was
+    // asked about are not written at all.
+    db::Row lineSums = run.query("select count(*) as n, sum(md) as smd, sum(dal) as sdal from kexcdotmp")[0];
     if (lineSums.asInt("n") != lines || lineSums.asFloat("smd") != md || lineSums.asFloat("sdal") != dal)
-        throw CommitRefused{"The working lines changed after they were checked; nothing was committed; check them "
-                            "and commit again."};
+        throw CommitRefused{"Nelze zaúčtovat.\nŘádky pracovních tabulek se po kontrole změnily; nic nebylo zapsáno. "
+                            "Zkontrolujte je a zaúčtujte znovu."};
     result.md = lineSums.asFloat("smd");
     result.dal = lineSums.asFloat("sdal");
     db::Result recordSums = run.query(
         "select sum(case when denik = \"VN\" or denik = \"VU\" or denik = \"VZ\" or denik = \"DF\" or denik = \"DO\""
         " or denik = \"DU\" then castka end) as sfa, sum(case when denik = \"PV\" then castka end) as svl"
-        " from kexcfatmp lock in share mode");
+        " from kexcfatmp");
     result.fa = recordSums[0].asFloat("sfa");
     result.vl = recordSums[0].asFloat("svl");
 

@@ -123,14 +123,13 @@ void Workstation::confirmLocks(const std::vector<std::string>& locks)
 {
     for (const std::string& name : locks)
         if (!db::ConfirmNamedLock(m_connection, name))
-            throw Refused("This workstation was silent for too long and another one took its lock over; nothing "
-                          "was committed; start again.");
+            throw Refused("Tato pracovní stanice se příliš dlouho neozvala a její zámek převzala jiná; nic nebylo "
+                          "zapsáno, začněte znovu.");
 }
 
 void Workstation::noticeRetry(int attempt, int attempts)
 {
-    m_prompter.notice("Another workstation changed the same rows at the same moment; running the transaction again ("
-                      + std::to_string(attempt) + " of " + std::to_string(attempts) + ").");
+    m_prompter.notice(RetryNotice(attempt, attempts));
 }
 
 void Workstation::failScript(const db::DbError& error, const std::vector<std::string>& statements)

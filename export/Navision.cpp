@@ -333,8 +333,7 @@ void Navision(db::Connection& connection, const NavisionPosting& posting, Prompt
     // again from the work copy; still rejected, db::TransactionRejected.
     db::TransactionOptions options;
     options.onRetry = [&](int attempt, int attempts, const db::DbError&) {
-        prompter.notice("Another workstation changed the same rows at the same moment; running the transaction again ("
-                        + std::to_string(attempt) + " of " + std::to_string(attempts) + ").");
+        prompter.notice(RetryNotice(attempt, attempts));
     };
     db::RunTransaction(
         connection,

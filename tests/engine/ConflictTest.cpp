@@ -47,7 +47,7 @@ protected:
     long long retriesTold()
     {
         long long n = 0;
-        for (const auto& s : prompter.shown) n += s.find("running the transaction again") != std::string::npos;
+        for (const auto& s : prompter.shown) n += s.find("transakce se provádí znovu") != std::string::npos;
         return n;
     }
     void openAndPostReceipts()
@@ -89,7 +89,7 @@ TEST_F(ConflictTest, ACommitStillRejectedIsToldInOneSentenceAndWritesNothing)
         ws->posting().commit();
         ADD_FAILURE() << "the commit went through";
     } catch (const Conflict& e) {
-        EXPECT_STREQ(e.what(), "Another workstation changed the same rows; nothing was committed; try again.");
+        EXPECT_STREQ(e.what(), "Jiná pracovní stanice změnila tytéž řádky; nic nebylo zapsáno; zkuste to znovu.");
     }
     EXPECT_EQ(retriesTold(), Workstation::kTransactionAttempts - 1);
     EXPECT_EQ(count("select count(*) n from kexinfo"), 0);
@@ -129,7 +129,7 @@ TEST_F(ConflictTest, AWorkstationWhoseLockWasTakenOverCommitsNothing)
         ws->posting().commit();
         ADD_FAILURE() << "the commit went through";
     } catch (const Refused& e) {
-        EXPECT_NE(std::string(e.what()).find("took its lock over; nothing was committed"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("její zámek převzala jiná; nic nebylo zapsáno"), std::string::npos)
             << e.what();
     }
     EXPECT_EQ(count("select count(*) n from kexinfo"), 0);
@@ -137,6 +137,7 @@ TEST_F(ConflictTest, AWorkstationWhoseLockWasTakenOverCommitsNothing)
     EXPECT_EQ(count("select count(*) n from pv where datumkexct > '2002-12-12'"), 0);
 }
 
+// kexc passes the engine's sentence on as it stands, as it does the other refusals of a workstation.
 TEST_F(ConflictTest, TheCommandLineTellsARejectedCommitAndExitsOne)
 {
     ws.reset();
@@ -148,7 +149,7 @@ TEST_F(ConflictTest, TheCommandLineTellsARejectedCommitAndExitsOne)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(code, 1) << text.str();
-    EXPECT_NE(text.str().find("\nAnother workstation changed the same rows; nothing was committed; try again.\n"),
+    EXPECT_NE(text.str().find("\nJiná pracovní stanice změnila tytéž řádky; nic nebylo zapsáno; zkuste to znovu.\n"),
               std::string::npos)
         << text.str();
     EXPECT_EQ(text.str().find("Nastala chyba SQL"), std::string::npos);

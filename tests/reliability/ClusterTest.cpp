@@ -173,7 +173,7 @@ void ClusterTest::commitsStartedTogether()
         for (std::size_t i = 0; i < running.size(); ++i) {
             test::KexcRun r = running[i].wait();
             const std::string& what = commands[i].args[2];
-            for (std::size_t at = 0; (at = r.err.find("running the transaction again", at)) != std::string::npos; ++at)
+            for (std::size_t at = 0; (at = r.err.find("transakce se provádí znovu", at)) != std::string::npos; ++at)
                 ++retries;
             if (r.code == 1) ++refusals;
             if (r.code != 0 && r.code != 1) {
