@@ -152,6 +152,12 @@ void MonthStateDialog::openDocumentChosen(const QModelIndex& index)
     const db::Row row = m_open->resultModel()->result()[static_cast<std::size_t>(m_open->listRow(index.row()))];
     const std::optional<Tab> tab = TabByCode(row.text("zalozka"));
     if (!tab) return;
+    // The list does not offer a transfer without its prices: a session would not show it.
+    if (row.text("duvod") == ReasonCaption(OpenReason::Unpriced)) {
+        m_ws.prompter().message("Převod " + row.text("doklad") + " má řádek bez ceny (nc = 0); seznam záložky jej "
+                           "nabídne, až bude oceněn.", Icon::Information);
+        return;
+    }
     m_chosen = ChosenDocument{m_period, *tab, row.text("doklad")};
     accept();
 }

@@ -62,6 +62,9 @@ std::string reasonHeading(OpenReason reason, std::size_t n)
             "{1} document released by a cancelled posting:", "{1} documents released by a cancelled posting:", n);
     case OpenReason::Marked:
         return Count("{1} document held by a session's marker:", "{1} documents held by a session's marker:", n);
+    case OpenReason::Unpriced:
+        return Count("{1} transfer with a row without a price (not on the list until priced):",
+                     "{1} transfers with rows without a price (not on the list until priced):", n);
     }
     return {};
 }
@@ -108,7 +111,7 @@ void printText(std::ostream& out, const MonthState& state)
         out << '\n' << Fill(_("Every document of {1} is posted."), {state.label()}) << '\n';
         return;
     }
-    for (OpenReason reason : {OpenReason::Waiting, OpenReason::Released, OpenReason::Marked}) {
+    for (OpenReason reason : kOpenReasons) {
         std::vector<std::pair<Tab, const OpenDocument*>> docs;
         for (const TabMonthState& t : state.tabs)
             for (const OpenDocument& d : t.open)

@@ -145,6 +145,10 @@ TabMonthState readTab(db::Connection& c, Tab tab, const SessionState& st, Releas
     const std::set<std::string> released = releasedLines.released(tab, unmarked);
     for (auto& d : t.open)
         if (d.reason == OpenReason::Waiting && released.count(d.number)) d.reason = OpenReason::Released;
+    // Not on the list, yet not finished: the accountant must have it priced before it can post.
+    if (const std::string heldBack = TabHeldBackSql(tab, upTo); !heldBack.empty())
+        for (db::Row r : c.query(heldBack))
+            t.open.push_back(OpenDocument{r.text("k"), monthOf(r.asDate("d")), OpenReason::Unpriced, std::nullopt});
     return t;
 }
 
@@ -167,6 +171,7 @@ const char* ReasonKey(OpenReason reason)
     case OpenReason::Waiting: return "waiting";
     case OpenReason::Released: return "released";
     case OpenReason::Marked: return "marked";
+    case OpenReason::Unpriced: return "unpriced";
     }
     return "";
 }
@@ -177,6 +182,7 @@ const char* ReasonCaption(OpenReason reason)
     case OpenReason::Waiting: return "čeká na zaúčtování";
     case OpenReason::Released: return "uvolněn zrušeným zaúčtováním";
     case OpenReason::Marked: return "označen jiným zaúčtováním";
+    case OpenReason::Unpriced: return "řádek bez ceny";
     }
     return "";
 }
@@ -244,6 +250,12 @@ MonthState ReadMonthState(Workstation& ws, const Period& period, bool check)
         if (check) {
             const auto& tabChecks = checks[info.tab];
             for (auto& d : t.open) {
+                if (d.reason == OpenReason::Unpriced) {
+                    d.check = DocumentCheck{CheckOutcome::Refused,
+                                            "Převod " + d.number + " má řádek bez ceny (nc = 0); zaúčtovat jej lze, "
+                                            "až bude oceněn."};
+                    continue;
+                }
                 auto it = tabChecks.find(d.number);
                 // A document that came into the list after the dry run read it has no check.
                 if (it != tabChecks.end()) d.check = it->second;
@@ -322,7 +334,7 @@ db::Result MonthStateOpenRows(const MonthState& state)
                                        {"mesic", ColumnKind::Text},    {"duvod", ColumnKind::Text},
                                        {"kontrola", ColumnKind::Text}, {"zprava", ColumnKind::Text}};
     std::vector<std::vector<std::optional<std::string>>> rows;
-    for (OpenReason reason : {OpenReason::Waiting, OpenReason::Released, OpenReason::Marked})
+    for (OpenReason reason : kOpenReasons)
         for (const TabMonthState& t : state.tabs)
             for (const OpenDocument& d : t.open) {
                 if (d.reason != reason) continue;

@@ -23,7 +23,11 @@ enum class OpenReason {
     Released, // the list offers it and its lines stand in a cancelled posting
     Marked,   // a session's marker holds it: another workstation's open session, or one that
               // ended without its clean-up
+    Unpriced, // the list leaves it out: a transfer of which a row has no price
 };
+// Every reason, in the order the open documents are grouped for the accountant.
+inline constexpr OpenReason kOpenReasons[] = {OpenReason::Waiting, OpenReason::Released, OpenReason::Marked,
+                                              OpenReason::Unpriced};
 
 struct OpenDocument {
     std::string number; // as DocumentKeyOf names it ("5001/V" for a transfer)
@@ -53,7 +57,7 @@ struct MonthState {
 };
 
 // The words of the JSON output, and the accountant's.
-const char* ReasonKey(OpenReason reason);     // "waiting", "released", "marked"
+const char* ReasonKey(OpenReason reason);     // "waiting", "released", "marked", "unpriced"
 const char* ReasonCaption(OpenReason reason); // "čeká", "uvolněn zrušením", "označen"
 const char* CheckKey(CheckOutcome outcome);   // "ok", "warning", "refused"
 const char* CheckCaption(CheckOutcome outcome);

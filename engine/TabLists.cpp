@@ -146,15 +146,16 @@ std::string periodOf(Tab tab, const SessionState& st, const ListParts& p)
     return PeriodCondition(st, p.date);
 }
 
+// The transfers of which a row has no price, as the list names them.
+const char* const kUnpricedTransfers = "(select CONCAT(vpa.pohyb,vpa.cislodokla) as podok from vp vpa\n"
+                                       " where vpa.nc=0 GROUP by podok ORDER by podok)";
+
 // What comes after the centre conditions: a cash list without the receipts for SEU vouchers when
 // the setting says so; a transfer list without every document of which a row has no price.
 std::string afterOf(Tab tab, const SessionState& st)
 {
     if (tab == Tab::PO && st.settings.NeuctovatPrijemZaUctenkySEU) return "\n AND typ <> 'SEU'";
-    if (tab == Tab::VP)
-        return "\n AND CONCAT(vp.pohyb,vp.cislodokla) not IN\n (select CONCAT(vpa.pohyb,vpa.cislodokla) as podok from "
-               "vp vpa\n"
-               " where vpa.nc=0 GROUP by podok ORDER by podok)";
+    if (tab == Tab::VP) return std::string("\n AND CONCAT(vp.pohyb,vp.cislodokla) not IN\n ") + kUnpricedTransfers;
     return {};
 }
 
@@ -231,8 +232,21 @@ std::string TabDocumentRowsSql(Tab tab, const SessionState& st)
     // The list's conditions without the posting state: everything of the tab's kind.
     std::string document = p.document;
     if (tab == Tab::VP) document = "CONCAT(vp.cislodokla,'/',vp.pohyb)";
+    // A transfer without its prices is a document of the month all the same: it counts, unposted.
     return "select " + document + " as k, " + p.table + "." + p.state + " as s from " + p.table + "\nwhere 1 = 1"
-           + kindOf(p) + periodOf(tab, st, p) + CentreCondition(st, p.centre) + afterOf(tab, st);
+           + kindOf(p) + periodOf(tab, st, p) + CentreCondition(st, p.centre)
+           + (tab == Tab::VP ? std::string() : afterOf(tab, st));
+}
+
+std::string TabHeldBackSql(Tab tab, const SessionState& st)
+{
+    if (tab != Tab::VP) return {};
+    const ListParts p = partsOf(tab);
+    return "select vp.cislodokla, vp.pohyb, CONCAT(vp.cislodokla,'/',vp.pohyb) as k, min(vp.datum) as d, "
+           "min(vp.datumkexct) as s from vp\nwhere "
+           + p.unposted + kindOf(p) + periodOf(tab, st, p) + CentreCondition(st, p.centre)
+           + "\n AND CONCAT(vp.pohyb,vp.cislodokla) IN\n " + kUnpricedTransfers
+           + "\n GROUP by vp.cislodokla, vp.pohyb\n ORDER by DATE_FORMAT(min(vp.datum), \"%Y%m\"), k";
 }
 
 std::string TabOfferedSql(Tab tab, const SessionState& st)

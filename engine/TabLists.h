@@ -41,6 +41,10 @@ std::string TabDocumentRowsSql(Tab tab, const SessionState& state);
 // Every document the list would offer (the list itself, read as a table): k the document, d its
 // date column, s its posting-state column.
 std::string TabOfferedSql(Tab tab, const SessionState& state);
+// The unposted documents the list leaves out although they are of its kind, period and centre
+// (k, d, s as above): a transfer of which a row has no price cannot be posted until it is priced.
+// Empty for a tab whose list leaves nothing out that way.
+std::string TabHeldBackSql(Tab tab, const SessionState& state);
 
 // The name of the document a list row stands for: its number (cislodokla, pokdoklad, faktura); a
 // transfer also by its direction, since each direction is a document of its own: "5001/V".

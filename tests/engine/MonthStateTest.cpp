@@ -26,6 +26,7 @@ namespace {
 //       PD7 of April, neither counted nor offered.
 //   DP  D1 with a weighed order; D2 without any tonnage; D3 posted by posting 1.
 //   KA  4001, whose work row without a lot leaves it unbalanced.
+//   VP  7001, a receipt of which a row has no price: not on the list, open all the same.
 //   KS  switched off.
 class MonthStateTest : public ProductionRulesFixture {
 protected:
@@ -62,6 +63,9 @@ protected:
         productionRow("pv9", "4001", "9", "OSK", "K4300001", 9.5, 20).add();
         productionRow("pv9", "4001", "1", "PSE", "P4300002", 10, 5).add();
         productionRow("pv9", "4001", "3", "PRMIX", "901", 5, 10).add();
+
+        transferItem("7001", "P", "43", "PSE", "P4300002", 10, 5).add();
+        transferItem("7001", "P", "43", "OSK", "K4300001", 2, 0).add();
     }
 
     static Period march(const std::string& centre = "") { return ValidatePeriod("03", "2006", centre, false); }
@@ -133,6 +137,7 @@ TEST_F(MonthStateTest, CountsReasonsAndTheRulesVerdictPerDocument)
          {{"D1", "03/2006", R::Waiting, C::Ok, ""},
           {"D2", "03/2006", R::Waiting, C::Refused, "Faktura dopravy D2 nemá žádnou objednávku s tonáží"}}},
         {Tab::KA, 1, 0, {}, {{"4001", "03/2006", R::Waiting, C::Refused, "Doklad KA 4001 nemá vyrovnané strany"}}},
+        {Tab::VP, 1, 0, {}, {{"7001/P", "03/2006", R::Unpriced, C::Refused, "Převod 7001/P má řádek bez ceny"}}},
         {Tab::PV, 0, 0, {}, {}},
         {Tab::VN, 0, 0, {}, {}},
     };
@@ -232,10 +237,10 @@ TEST_F(MonthStateTest, ClosingNamesOpenDocumentsAndAClosedMonthAsksBeforeASessio
     ASSERT_TRUE(closing.close(3, 2007));
     const std::string question = prompter.shown.back();
     EXPECT_EQ(question, "Uzavřít účetní období 03/2007? Nyní uzavřeno 02/2006.\nNezaúčtované doklady:\n"
-                        "03/2006: KA 1, PO 4, DP 2\n04/2006: PO 1");
-    ASSERT_EQ(closing.openDocuments().size(), 4u);
-    EXPECT_EQ(closing.openDocuments()[1].numbers, (std::vector<std::string>{"PD2", "PD3", "PD4", "PD6"}));
-    EXPECT_EQ(closing.openDocuments()[3].month, "04/2006");
+                        "03/2006: VP 1, KA 1, PO 4, DP 2\n04/2006: PO 1");
+    ASSERT_EQ(closing.openDocuments().size(), 5u);
+    EXPECT_EQ(closing.openDocuments()[2].numbers, (std::vector<std::string>{"PD2", "PD3", "PD4", "PD6"}));
+    EXPECT_EQ(closing.openDocuments()[4].month, "04/2006");
     prompter.shown.clear();
     ASSERT_TRUE(closing.close(4, 2007));
     EXPECT_EQ(prompter.shown.back(), "Uzavřít účetní období 04/2007? Nyní uzavřeno 03/2007.");
@@ -300,10 +305,18 @@ TEST(MonthStateListsTest, OpenDocumentsAreWhatTheListsOffer)
             SCOPED_TRACE(InfoOf(t.tab).code);
             EXPECT_EQ(t.switchedOn, s.tabVisible(t.tab));
             std::set<std::string> listed, open;
+            std::size_t unpriced = 0;
             for (db::Row r : s.list(t.tab).rows) listed.insert(DocumentKeyOf(t.tab, r));
-            for (const OpenDocument& d : t.open) open.insert(d.number);
+            // A transfer without its prices is open, but the list leaves it out.
+            for (const OpenDocument& d : t.open)
+                if (d.reason == OpenReason::Unpriced) {
+                    EXPECT_EQ(listed.count(d.number), 0u) << d.number;
+                    ++unpriced;
+                } else {
+                    open.insert(d.number);
+                }
             EXPECT_EQ(open, listed);
-            EXPECT_EQ(open.size(), t.open.size()); // a document once, however many rows it has
+            EXPECT_EQ(open.size() + unpriced, t.open.size()); // a document once, however many rows it has
             offered += open.size();
         }
         EXPECT_GT(offered, 30u);
