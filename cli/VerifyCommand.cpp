@@ -17,12 +17,13 @@ int VerifyCommand(CommandContext& ctx)
                                   {"postings", report.postings},
                                   {"lines", report.lines},
                                   {"records", report.records},
+                                  {"actions", report.actions},
                                   {"findings", findings}}
                        .dump(2)
                 << '\n';
     } else {
         ctx.out << "Postings " << report.postings << ", journal lines " << report.lines << ", open-item records "
-                << report.records << ": ";
+                << report.records << ", actions recorded " << report.actions << ": ";
         if (report.clean())
             ctx.out << "the books hold.\n";
         else

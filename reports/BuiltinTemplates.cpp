@@ -113,6 +113,20 @@ column: dal | DAL | 40 | amount
 subtotal: stredisko | Celkem středisko
 total: md dal
 )"},
+        {"akce.pts", R"(# The record of actions ("Historie akcí"), in its order.
+title: Historie akcí
+page: landscape
+column: poradi | Ř. | 10 | right
+column: cas | Čas | 30
+column: cislopc | Stanice | 14
+column: uzivatel | Uživatel | 22
+column: pocitac | Počítač | 22
+column: nazevakce | Akce | 30
+column: zauctovani | Zaúčt. | 12 | right
+column: predmet | Předmět | 40
+column: pred | Před | 35
+column: po | Po | 55
+)"},
         {"f.pts", R"(# The open-item records of the posting shown.
 title: Opis saldokonta
 page: portrait
