@@ -116,9 +116,10 @@ std::vector<std::string> AuditStatements(const AuditActor& actor, const AuditEnt
     std::string row = std::string("INSERT INTO kexaudit (") + kRowColumns + ") SELECT " + kRowColumns
                       + " FROM kexaudithead h WHERE h.id = 1";
     if (!entry.onlyIf.empty()) {
+        // Both statements ask the same question of the same rows: the statements after the append
+        // change them only later, and every audited writer waits for the head first.
         head += " AND (" + entry.onlyIf + ")";
-        // The head moved only when the condition held; otherwise its row is there already.
-        row += " AND NOT EXISTS (SELECT 1 FROM kexaudit a WHERE a.poradi = h.poradi)";
+        row += " AND (" + entry.onlyIf + ")";
     }
     return {head, row};
 }

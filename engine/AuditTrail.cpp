@@ -165,7 +165,7 @@ std::vector<Finding> VerifyAuditRecord(db::Connection& c)
         add("record", "Zaúčtování " + r.text("cislo") + " (" + r.text("soubor") + ", " + r.text("datum")
                           + ") nemá v historii akcí řádek svého zaúčtování.");
     for (db::Row r : c.query("select i.cislo, i.soubor, i.zruseno from kexinfo i where " + cancelled + " and (i.cislo > "
-                             + since + " or i.zruseno >= " + began
+                             + since + " or i.zruseno > " + began
                              + ") and not exists (select 1 from kexaudit a where a.akce = 'cancel' and a.cislo = i.cislo)"
                                " order by i.cislo"))
         add("record", "Zaúčtování " + r.text("cislo") + " (" + r.text("soubor") + ") je zrušeno " + r.text("zruseno")
