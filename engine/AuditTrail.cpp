@@ -67,7 +67,7 @@ db::Result ReadAudit(db::Connection& c, const AuditFilter& filter)
     }
     if (!filter.action.empty()) add("a.akce = " + TextLiteral(filter.action));
     if (!filter.cisloPC.empty()) add("a.cislopc = " + TextLiteral(filter.cisloPC));
-    return c.query("select a.poradi, a.cas, a.cislopc, a.uzivatel, a.pocitac, a.akce, " + actionNameSql()
+    return c.query("select a.poradi, a.cas, date_format(a.cas, '%e.%c.%Y %H:%i:%s') as kdy, a.cislopc, a.uzivatel, a.pocitac, a.akce, " + actionNameSql()
                    + " as nazevakce, a.cislo, if(a.cislo = 0, '', a.cislo) as zauctovani, a.predmet, a.pred, a.po,"
                      " a.predhash, a.hash from kexaudit a"
                    + where + " order by a.poradi");

@@ -117,7 +117,7 @@ total: md dal
 title: Historie akcí
 page: landscape
 column: poradi | Ř. | 10 | right
-column: cas | Čas | 30
+column: kdy | Čas | 30
 column: cislopc | Stanice | 14
 column: uzivatel | Uživatel | 22
 column: pocitac | Počítač | 22
