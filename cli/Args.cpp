@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 
+#include "cli/Language.h"
 #include "core/Errors.h"
 
 namespace kex::cli {
@@ -16,7 +17,7 @@ Args Args::parse(const std::vector<std::string>& argv, const std::vector<OptionS
                 continue;
             }
             if (!onlyPositional && tok.size() > 1 && tok[0] == '-')
-                throw UsageError("Unknown option \"" + tok + "\"; see kexc --help.");
+                throw UsageError(Fill(_("Unknown option \"{1}\"; see kexc --help."), {tok}));
             a.m_positional.push_back(tok);
             continue;
         }
@@ -33,20 +34,20 @@ Args Args::parse(const std::vector<std::string>& argv, const std::vector<OptionS
         const OptionSpec* option = nullptr;
         for (const auto& s : specs)
             if (s.name == name) option = &s;
-        if (!option) throw UsageError("Unknown option \"--" + name + "\"; see kexc --help.");
+        if (!option) throw UsageError(Fill(_("Unknown option \"{1}\"; see kexc --help."), {"--" + name}));
         std::string value;
         if (option->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else {
-                if (i + 1 >= argv.size()) throw UsageError("The option --" + name + " needs a value.");
+                if (i + 1 >= argv.size()) throw UsageError(Fill(_("The option --{1} needs a value."), {name}));
                 value = argv[++i];
             }
         } else if (inlineValue) {
-            throw UsageError("The option --" + name + " takes no value.");
+            throw UsageError(Fill(_("The option --{1} takes no value."), {name}));
         }
         if (!option->repeatable && a.m_values.count(name))
-            throw UsageError("The option --" + name + " is given more than once.");
+            throw UsageError(Fill(_("The option --{1} is given more than once."), {name}));
         a.m_values.emplace(name, value);
         a.m_order.emplace_back(name, value);
     }

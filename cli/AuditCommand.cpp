@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
+#include "core/Errors.h"
 #include "engine/AuditTrail.h"
 #include "engine/Workstation.h"
 
@@ -13,8 +15,15 @@ int AuditCommand(CommandContext& ctx)
     AuditFilter filter;
     filter.from = ctx.args.value("from").value_or("");
     filter.to = ctx.args.value("to").value_or("");
+    for (const auto& [option, day] : {std::pair<const char*, const std::string&>{"from", filter.from}, {"to", filter.to}})
+        if (!day.empty() && !IsAuditDay(day))
+            throw UsageError(Fill(_("The day of --{1} must be YYYY-MM-DD, a day of the calendar, not \"{2}\"."),
+                                  {option, day}));
+    if (!filter.from.empty() && !filter.to.empty() && filter.from > filter.to)
+        throw UsageError(Fill(_("--from {1} is after --to {2}."), {filter.from, filter.to}));
+
     const db::Result rows = ReadAudit(ctx.workstation.connection(), filter);
-    // The hash of the last row listed: without --to the record's head, which shows later whether
+    // The hash of the last row listed: without --to the record's last, which shows later whether
     // the record was rewritten up to it.
     const std::string lastHash = rows.empty() ? std::string() : rows[rows.size() - 1].text("hash");
     if (ctx.json) {
@@ -36,17 +45,19 @@ int AuditCommand(CommandContext& ctx)
         return 0;
     }
     for (db::Row r : rows) {
-        ctx.out << r.text("poradi") << "  " << r.text("cas") << "  PC " << r.text("cislopc") << "  "
+        ctx.out << r.text("poradi") << "  " << r.text("cas") << "  " << Fill(_("PC {1}"), {r.text("cislopc")}) << "  "
                 << r.text("uzivatel") << "@" << r.text("pocitac") << "  " << r.text("akce");
-        if (r.asInt("cislo")) ctx.out << "  posting " << r.text("cislo");
+        if (r.asInt("cislo")) ctx.out << "  " << Fill(_("posting {1}"), {r.text("cislo")});
         ctx.out << "  " << r.text("predmet") << ": ";
         if (!r.text("pred").empty()) ctx.out << r.text("pred") << " → ";
         ctx.out << r.text("po") << '\n';
     }
     if (rows.empty())
-        ctx.out << "No action recorded" << (filter.from.empty() && filter.to.empty() ? "" : " in these days") << ".\n";
+        ctx.out << (filter.from.empty() && filter.to.empty() ? _("No action is recorded.")
+                                                             : _("No action is recorded in these days."))
+                << '\n';
     else
-        ctx.out << "Last hash: " << lastHash << '\n';
+        ctx.out << Fill(_("Last hash: {1}"), {lastHash}) << '\n';
     return 0;
 }
 

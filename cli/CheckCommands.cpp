@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "cli/Output.h"
 #include "core/Errors.h"
 #include "engine/Checks.h"
@@ -24,7 +25,7 @@ int FindCommand(CommandContext& ctx)
 {
     auto kind = ctx.args.value("kind");
     auto number = ctx.args.value("number");
-    if (!kind || !number) throw UsageError("The command find needs --kind FA|VC|PV|VP|VV|KA|PO and --number X.");
+    if (!kind || !number) throw UsageError(_("The command find needs --kind FA|VC|PV|VP|VV|KA|PO and --number X."));
     PostingSession& posting = ctx.workstation.posting();
     posting.findDocument(*kind, *number);
     try {
@@ -33,8 +34,10 @@ int FindCommand(CommandContext& ctx)
             ctx.out << nlohmann::json{{"kind", *kind}, {"number", *number}, {"lines", ResultToJson(lines)}}.dump(2)
                     << '\n';
         } else {
-            ctx.out << "Document " << *kind << ' ' << *number << ": " << lines.size() << " journal line"
-                    << (lines.size() == 1 ? "" : "s") << " in postings not cancelled\n";
+            ctx.out << Fill(_n("Document {1} {2}: {3} journal line in postings not cancelled",
+                               "Document {1} {2}: {3} journal lines in postings not cancelled", lines.size()),
+                            {*kind, *number, std::to_string(lines.size())})
+                    << '\n';
             PrintTable(ctx.out, lines, kFoundColumns);
         }
     } catch (...) {
@@ -54,15 +57,17 @@ int CheckCommand(CommandContext& ctx)
         if (ctx.json)
             ctx.out << nlohmann::json{{"credit_check", "done"}}.dump(2) << '\n';
         else
-            ctx.out << "Credit check done (kontrola_kreditu).\n";
+            ctx.out << _("Credit check done (kontrola_kreditu).") << '\n';
         return 0;
     }
-    if (what != "prices") throw UsageError("Say what to check: kexc check prices, or kexc check credit.");
+    if (what != "prices") throw UsageError(_("Say what to check: kexc check prices, or kexc check credit."));
     db::Result rows = CheckPrices(ctx.workstation);
     if (ctx.json) {
         ctx.out << nlohmann::json{{"rows", ResultToJson(rows)}}.dump(2) << '\n';
     } else {
-        ctx.out << "Lines whose price differs from the stock card (kexctmpnc): " << rows.size() << '\n';
+        ctx.out << Fill(_("Lines whose price differs from the stock card (kexctmpnc): {1}"),
+                        {std::to_string(rows.size())})
+                << '\n';
         if (!rows.empty()) PrintTable(ctx.out, rows, kPriceColumns);
     }
     return rows.empty() ? 0 : 1;
@@ -84,7 +89,8 @@ int UpdateCheckCommand(CommandContext& ctx)
         std::cerr << message << (r.error.empty() ? "" : " (" + r.error + ")") << '\n';
     } else {
         ctx.out << message << "\nVerze programu: " << r.localStamp << "\nVerze internet: " << r.remoteStamp << '\n';
-        if (r.result == 'A') ctx.out << "Installer downloaded, not started: " << r.installer.string() << '\n';
+        if (r.result == 'A')
+            ctx.out << Fill(_("Installer downloaded, not started: {1}"), {r.installer.string()}) << '\n';
     }
     return r.result == 'E' ? 3 : 0;
 }

@@ -1,5 +1,7 @@
 #include "cli/CliPrompter.h"
 
+#include "cli/Language.h"
+
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
@@ -25,7 +27,8 @@ bool CliPrompter::answer(std::string_view text, std::string_view okCaption, std:
         return true;
     }
     if (!isatty(STDIN_FILENO)) {
-        std::cerr << text << '\n' << "(no terminal to answer on: give " << flag << " to answer \"" << okCaption << "\")\n";
+        std::cerr << text << '\n'
+                  << Fill(_("(no terminal to answer on: give {1} to answer \"{2}\")"), {flag, okCaption}) << '\n';
         return false;
     }
     std::cerr << text << "\n  [1] " << okCaption << "  [2] " << cancelCaption << " ? " << std::flush;

@@ -27,7 +27,7 @@ struct CommandContext {
 struct Command {
     std::string name;
     std::string usage;   // options after the command word
-    std::string summary; // one line
+    const char* summary; // one line in English, marked N_() and translated where it is shown
     std::set<std::string> options;
     int arguments = 0; // words after the command word it takes (a posting number, say)
     std::function<int(CommandContext&)> run;

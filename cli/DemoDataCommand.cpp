@@ -1,18 +1,21 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <iomanip>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
+#include "cli/Output.h"
 #include "core/AuditRecord.h"
-#include "demo/DemoData.h"
 #include "core/Errors.h"
 #include "core/Period.h"
+#include "demo/DemoData.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
+#include "values/Values.h"
 
 namespace kex::cli {
 namespace {
@@ -34,14 +37,14 @@ DemoDataOptions readOptions(const Args& args)
     if (auto text = args.value("documents")) {
         auto n = wholeNumber(*text);
         if (!n || *n < 1 || *n > 1000000)
-            throw UsageError("The number of documents must be a whole number from 1 to 1000000, not \"" + *text +
-                             "\".");
+            throw UsageError(
+                Fill(_("The number of documents must be a whole number from 1 to 1000000, not \"{1}\"."), {*text}));
         options.documents = static_cast<int>(*n);
     }
     if (auto text = args.value("seed")) {
         auto n = wholeNumber(*text);
         if (!n || *n > 4294967295ull)
-            throw UsageError("The seed must be a whole number from 0 to 4294967295, not \"" + *text + "\".");
+            throw UsageError(Fill(_("The seed must be a whole number from 0 to 4294967295, not \"{1}\"."), {*text}));
         options.seed = static_cast<unsigned>(*n);
     }
     if (auto text = args.value("period")) {
@@ -61,10 +64,14 @@ int DemoDataCommand(CommandContext& ctx)
     // The generator replaces every document and look-up table; a database with postings is
     // somebody's books, so it is only touched when the accountant says so.
     if (long long postings = ctx.workstation.postingCount(); postings > 0) {
-        std::string question = "Databáze obsahuje " + std::to_string(postings)
-                               + " zaúčtování. Demo data nahradí všechny doklady a číselníky. Pokračovat ?";
+        const std::string question = Fill(_n("The database holds {1} posting. The demo data replace every document "
+                                             "and look-up table. Go on ?",
+                                             "The database holds {1} postings. The demo data replace every document "
+                                             "and look-up table. Go on ?",
+                                             static_cast<unsigned long long>(postings)),
+                                          {std::to_string(postings)});
         if (!ctx.workstation.prompter().ask(question, Icon::Warning, "OK", "Zpět"))
-            throw Refused("Demo data were not written: the database holds postings.");
+            throw Refused(_("Demo data were not written: the database holds postings."));
     }
     // The documents are replaced under the working-tables lock, as a session holds it: an open
     // session elsewhere would otherwise post lines of documents that no longer exist.
@@ -105,11 +112,17 @@ int DemoDataCommand(CommandContext& ctx)
         };
         ctx.out << j.dump(2) << '\n';
     } else {
-        ctx.out << "Demo data of " << period << ", seed " << options.seed << ": " << options.documents
-                << " documents.\n";
-        for (const auto& [table, rows] : summary.rows)
-            ctx.out << std::left << std::setw(12) << table << std::right << std::setw(10) << rows << '\n';
-        ctx.out << std::left << std::setw(12) << "total" << std::right << std::setw(10) << total << '\n';
+        ctx.out << Fill(_("Demo data of {1}, seed {2}: {3}."),
+                        {period, std::to_string(options.seed),
+                         Count("{1} document", "{1} documents", static_cast<unsigned long long>(options.documents))})
+                << '\n';
+        auto row = [&](const std::string& name, long long rows) {
+            const std::string count = std::to_string(rows);
+            ctx.out << name << std::string(static_cast<std::size_t>(std::max(1, 12 - TextLength(name))), ' ')
+                    << std::string(static_cast<std::size_t>(std::max(0, 10 - TextLength(count))), ' ') << count << '\n';
+        };
+        for (const auto& [table, rows] : summary.rows) row(table, rows);
+        row(_("total"), total);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "cli/Output.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
@@ -24,10 +25,13 @@ int ExportCommand(CommandContext& ctx)
         ctx.out << out.dump(2) << '\n';
         return 0;
     }
-    ctx.out << "Posting " << r.cislo << " exported (" << (r.target.empty() ? "no TypUcto" : r.target) << ").\n";
+    ctx.out << Fill(_("Posting {1} exported ({2})."),
+                    {std::to_string(r.cislo), r.target.empty() ? std::string(_("no TypUcto")) : r.target})
+            << '\n';
     for (const auto& f : r.files) ctx.out << "  " << f << '\n';
-    if (!r.commandLine.empty()) ctx.out << "Converter: " << r.commandLine << " (exit status " << r.exitStatus << ")\n";
-    ctx.out << "Stamped " << DisplayDateTime(r.stamp) << ".\n";
+    if (!r.commandLine.empty())
+        ctx.out << Fill(_("Converter: {1} (exit status {2})"), {r.commandLine, std::to_string(r.exitStatus)}) << '\n';
+    ctx.out << Fill(_("Stamped {1}."), {DisplayDateTime(r.stamp)}) << '\n';
     return 0;
 }
 

@@ -1,8 +1,9 @@
 #include "cli/Output.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <climits>
 
+#include "cli/Language.h"
 #include "values/Values.h"
 
 namespace kex::cli {
@@ -54,12 +55,33 @@ void PrintTable(std::ostream& out, const db::Result& result, const std::vector<s
     for (const auto& r : cells) line(r);
 }
 
+void PrintLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines)
+{
+    int width = 0;
+    for (const auto& [label, value] : lines) width = std::max(width, TextLength(label));
+    for (const auto& [label, value] : lines)
+        out << label << std::string(static_cast<std::size_t>(width + 2 - TextLength(label)), ' ') << value << '\n';
+}
+
 std::string Money(double amount)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", amount);
-    std::string s = buf;
-    return s == "-0.00" ? "0.00" : s;
+    const NumberFormat& format = EnvironmentNumberFormat();
+    const std::string text = FixedText(amount, 2);
+    const std::size_t sign = text.front() == '-' ? 1 : 0;
+    const std::size_t point = text.find('.');
+    const std::string digits = text.substr(sign, point - sign);
+    // Groups from the right, each size of the grouping in turn and the last one repeated; a size
+    // of 0 or CHAR_MAX ends the grouping.
+    std::string grouped;
+    std::size_t end = digits.size(), next = 0;
+    int size = format.separator.empty() || format.grouping.empty() ? 0 : format.grouping[0];
+    while (size > 0 && size < CHAR_MAX && end > static_cast<std::size_t>(size)) {
+        const auto width = static_cast<std::size_t>(size);
+        grouped = format.separator + digits.substr(end - width, width) + grouped;
+        end -= width;
+        if (next + 1 < format.grouping.size()) size = format.grouping[++next];
+    }
+    return text.substr(0, sign) + digits.substr(0, end) + grouped + format.point + text.substr(point + 1);
 }
 
 } // namespace kex::cli

@@ -15,7 +15,11 @@ nlohmann::json ResultToJson(const db::Result& result);
 // A plain table of the given columns, each as wide as its widest value.
 void PrintTable(std::ostream& out, const db::Result& result, const std::vector<std::string>& columns);
 
-// An amount as accountants read it: two decimals.
+// Lines of a label and its value, the values lined up two blanks after the longest label.
+void PrintLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines);
+
+// An amount as accountants read it: two decimals, in the format of the environment's LC_NUMERIC
+// (Language.h): 31025708.44 in the C locale, 31 025 708,44 in Czech.
 std::string Money(double amount);
 
 } // namespace kex::cli

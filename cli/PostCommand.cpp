@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "cli/Output.h"
 #include "core/Errors.h"
 #include "engine/PostingSession.h"
@@ -24,16 +25,17 @@ TabRequest parseTab(const std::string& text, bool back)
     std::string code = text.substr(0, eq);
     auto tab = TabByCode(code);
     if (!tab)
-        throw UsageError("Unknown tab \"" + code + "\"; the tabs are PV, VN, VNnc, VP, VU, VUnc, KA, SM, PO, DP, KS.");
+        throw UsageError(
+            Fill(_("Unknown tab \"{1}\"; the tabs are PV, VN, VNnc, VP, VU, VUnc, KA, SM, PO, DP, KS."), {code}));
     TabRequest r{*tab, {}, back};
     if (back && eq != std::string::npos)
-        throw UsageError("--back " + code + " takes back the whole tab; it takes no document numbers.");
+        throw UsageError(Fill(_("--back {1} takes back the whole tab; it takes no document numbers."), {code}));
     if (eq != std::string::npos) {
         std::stringstream ss(text.substr(eq + 1));
         std::string key;
         while (std::getline(ss, key, ','))
             if (!key.empty()) r.keys.push_back(key);
-        if (r.keys.empty()) throw UsageError("The tab " + code + "= needs at least one document number.");
+        if (r.keys.empty()) throw UsageError(Fill(_("The tab {1}= needs at least one document number."), {code}));
     }
     return r;
 }
@@ -43,11 +45,12 @@ TabRequest parseTab(const std::string& text, bool back)
 int PostCommand(CommandContext& ctx)
 {
     auto periodText = ctx.args.value("period");
-    if (!periodText) throw UsageError("The command post needs --period MM/YYYY.");
+    if (!periodText) throw UsageError(_("The command post needs --period MM/YYYY."));
     Period period = ParsePeriod(*periodText, ctx.args.value("centre").value_or(""), ctx.args.flag("only-month"));
     std::vector<TabRequest> requests;
     for (const auto& [option, t] : ctx.args.inOrder({"tab", "back"})) requests.push_back(parseTab(t, option == "back"));
-    if (ctx.args.values("tab").empty()) throw UsageError("Name at least one tab to post with --tab, such as --tab PV.");
+    if (ctx.args.values("tab").empty())
+        throw UsageError(_("Name at least one tab to post with --tab, such as --tab PV."));
 
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
@@ -69,9 +72,13 @@ int PostCommand(CommandContext& ctx)
                 if (again) tab["postedAgain"] = true;
                 tabs.push_back(tab);
             } else {
-                ctx.out << InfoOf(res.tab).code << (again ? " (posted again)" : "") << ": " << res.documents
-                        << " documents, " << res.lines << " lines, " << res.records << " records, MD " << Money(res.md)
-                        << ", DAL " << Money(res.dal) << '\n';
+                ctx.out << Fill(again ? _("{1} (posted again): {2}, {3}, {4}, MD {5}, DAL {6}")
+                                      : _("{1}: {2}, {3}, {4}, MD {5}, DAL {6}"),
+                                {InfoOf(res.tab).code, Count("{1} document", "{1} documents", res.documents),
+                                 Count("{1} line", "{1} lines", static_cast<unsigned long long>(res.lines)),
+                                 Count("{1} record", "{1} records", static_cast<unsigned long long>(res.records)),
+                                 Money(res.md), Money(res.dal)})
+                        << '\n';
             }
         };
         for (const auto& r : requests) {
@@ -87,19 +94,23 @@ int PostCommand(CommandContext& ctx)
                                     {"md", back.md},
                                     {"dal", back.dal}});
                 } else if (back.wasPosted) {
-                    ctx.out << "Back " << code << ": removed " << back.lines << " lines, " << back.records
-                            << " records, MD " << Money(back.md) << ", DAL " << Money(back.dal) << '\n';
+                    ctx.out << Fill(_("Back {1}: removed {2}, {3}, MD {4}, DAL {5}"),
+                                    {code, Count("{1} line", "{1} lines", static_cast<unsigned long long>(back.lines)),
+                                     Count("{1} record", "{1} records", static_cast<unsigned long long>(back.records)),
+                                     Money(back.md), Money(back.dal)})
+                            << '\n';
                 } else {
-                    ctx.out << "Back " << code << ": not posted, nothing removed\n";
+                    ctx.out << Fill(_("Back {1}: not posted, nothing removed"), {code}) << '\n';
                 }
                 for (const TabPostResult& again : back.postedAgain) postResult(again, true);
                 continue;
             }
             if (!posting.tabVisible(r.tab))
-                throw Refused(std::string("The tab ") + InfoOf(r.tab).code + " is switched off in the settings.");
+                throw Refused(Fill(_("The tab {1} is switched off in the settings."), {InfoOf(r.tab).code}));
             if (posting.list(r.tab).size() == 0) {
                 if (ctx.json) tabs.push_back({{"tab", InfoOf(r.tab).code}, {"documents", 0}, {"nothingToPost", true}});
-                else ctx.out << InfoOf(r.tab).code << ": nothing left to post\n";
+                else
+                    ctx.out << Fill(_("{1}: nothing left to post"), {InfoOf(r.tab).code}) << '\n';
                 continue;
             }
             if (r.keys.empty()) {
@@ -110,8 +121,9 @@ int PostCommand(CommandContext& ctx)
                 list.selected.assign(list.size(), 0);
                 auto missing = posting.selectByKeys(r.tab, r.keys);
                 if (!missing.empty())
-                    throw Refused("The document " + missing.front() + " is not in the list of the tab "
-                                  + InfoOf(r.tab).code + " (not found, or already posted).");
+                    throw Refused(Fill(_("The document {1} is not in the list of the tab {2} (not found, or already "
+                                         "posted)."),
+                                       {missing.front(), InfoOf(r.tab).code}));
             }
             started = Clock::now();
             TabPostResult res = posting.post(r.tab);
@@ -127,12 +139,13 @@ int PostCommand(CommandContext& ctx)
                 result["posting"] = {{"number", c.number}, {"file", c.file}, {"md", c.md}, {"dal", c.dal},
                                      {"vl", c.vl}, {"fa", c.fa}};
             } else {
-                ctx.out << "Posting " << c.number << " committed, file " << c.file << ", MD " << Money(c.md) << ", DAL "
-                        << Money(c.dal) << '\n';
+                ctx.out << Fill(_("Posting {1} committed, file {2}, MD {3}, DAL {4}"),
+                                {std::to_string(c.number), c.file, Money(c.md), Money(c.dal)})
+                        << '\n';
             }
         } else {
             posting.returnToIdle();
-            if (!ctx.json) ctx.out << "Not committed: the working tables hold the lines (kexc lines).\n";
+            if (!ctx.json) ctx.out << _("Not committed: the working tables hold the lines (kexc lines).") << '\n';
         }
         if (ctx.json) {
             result["seconds"] = timings;

@@ -2,11 +2,12 @@
 #include <algorithm>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "cli/Output.h"
 #include "core/Errors.h"
 #include "engine/PostingSession.h"
-#include "values/Values.h"
 #include "engine/Workstation.h"
+#include "values/Values.h"
 
 namespace kex::cli {
 namespace {
@@ -20,24 +21,26 @@ const std::vector<std::string> kRecordColumns = {"denik", "doklad", "ucet", "str
 
 int postingNumber(const CommandContext& ctx)
 {
-    if (ctx.args.positional().size() < 2) throw UsageError("Name the posting by its number, such as: kexc review 1.");
+    if (ctx.args.positional().size() < 2)
+        throw UsageError(_("Name the posting by its number, such as: kexc review 1."));
     return ParsePostingNumber(ctx.args.positional()[1]);
 }
 
 PostingRow findPosting(PostingSession& posting, int number)
 {
     auto row = posting.postingByNumber(number);
-    if (!row) throw Refused("There is no posting number " + std::to_string(number) + ".");
+    if (!row) throw Refused(Fill(_("There is no posting number {1}."), {std::to_string(number)}));
     return *row;
 }
 
 namespace {
 
+// The state as --json names it; the text output translates it.
 const char* rowState(const PostingRow& p)
 {
-    if (p.cancelled()) return "cancelled";
-    if (p.notExported()) return "not exported";
-    return "normal";
+    if (p.cancelled()) return N_("cancelled");
+    if (p.notExported()) return N_("not exported");
+    return N_("normal");
 }
 
 void printWorkingTables(CommandContext& ctx, const db::Result& lines, const db::Result& records, nlohmann::json header)
@@ -48,9 +51,9 @@ void printWorkingTables(CommandContext& ctx, const db::Result& lines, const db::
         ctx.out << header.dump(2) << '\n';
         return;
     }
-    ctx.out << "Journal lines (" << lines.size() << "):\n";
+    ctx.out << Fill(_("Journal lines ({1}):"), {std::to_string(lines.size())}) << '\n';
     PrintTable(ctx.out, lines, kLineColumns);
-    ctx.out << "\nOpen-item records (" << records.size() << "):\n";
+    ctx.out << '\n' << Fill(_("Open-item records ({1}):"), {std::to_string(records.size())}) << '\n';
     PrintTable(ctx.out, records, kRecordColumns);
 }
 
@@ -64,7 +67,7 @@ int ParsePostingNumber(const std::string& text)
         if (used == text.size() && n > 0) return n;
     } catch (const std::exception&) {
     }
-    throw UsageError("The posting number must be a positive whole number, not \"" + text + "\".");
+    throw UsageError(Fill(_("The posting number must be a positive whole number, not \"{1}\"."), {text}));
 }
 
 int ListCommand(CommandContext& ctx)
@@ -95,7 +98,7 @@ int ListCommand(CommandContext& ctx)
     line({"Datum", "Období", "Středisko", "Číslo", "Soubor", "MD", "DAL", "VL", "FA", "Do účetnictví", "Zrušeno", "Stav"});
     for (const auto& p : rows)
         line({FormatStamp(p.datum), p.obdobi, p.stredisko, std::to_string(p.cislo), p.soubor, Money(p.md), Money(p.dal),
-              Money(p.vl), Money(p.fa), p.douctaX, p.zrusenoX, rowState(p)});
+              Money(p.vl), Money(p.fa), p.douctaX, p.zrusenoX, _(rowState(p))});
     return 0;
 }
 
@@ -107,8 +110,9 @@ int ReviewCommand(CommandContext& ctx)
     nlohmann::json header = {{"cislo", row.cislo}, {"soubor", row.soubor}, {"datum", FormatStamp(row.datum)},
                              {"obdobi", row.obdobi}, {"state", rowState(row)}};
     if (!ctx.json)
-        ctx.out << "Posting " << row.cislo << " (" << row.soubor << "), period " << row.obdobi << ", "
-                << FormatStamp(row.datum) << ", " << rowState(row) << "\n\n";
+        ctx.out << Fill(_("Posting {1} ({2}), period {3}, {4}, {5}"),
+                        {std::to_string(row.cislo), row.soubor, row.obdobi, FormatStamp(row.datum), _(rowState(row))})
+                << "\n\n";
     try {
         printWorkingTables(ctx, posting.workingLines(), posting.workingRecords(), header);
     } catch (...) {
@@ -119,10 +123,42 @@ int ReviewCommand(CommandContext& ctx)
     return 0;
 }
 
+// Whether a session is open and what the working tables hold. A session open on another
+// workstation holds them, so reading them at all means that none is open.
+std::string WorkingTablesState(const WorkingTables& tables)
+{
+    auto numbers = [](const std::vector<int>& postings) {
+        std::string text;
+        for (int n : postings) text += (text.empty() ? "" : ", ") + std::to_string(n);
+        return text;
+    };
+    switch (tables.origin) {
+    case WorkingTables::Origin::Empty: return _("No open session; the working tables are empty.");
+    case WorkingTables::Origin::NotCommitted:
+        if (tables.period.empty())
+            return _("No open session; the working tables hold the lines of a post that was not committed.");
+        return Fill(_("No open session; the working tables hold the lines of a post of {1} that was not committed."),
+                    {tables.period});
+    case WorkingTables::Origin::Committed:
+        return Fill(_("No open session; the working tables hold the lines of posting {1}."),
+                    {numbers(tables.postings)});
+    case WorkingTables::Origin::Copy:
+        return Fill(
+            _n("No open session; the working tables hold a copy of the lines of posting {1} (left by a review, "
+               "a find or an export).",
+               "No open session; the working tables hold a copy of the lines of postings {1} (left by a review, "
+               "a find or an export).",
+               tables.postings.size()),
+            {numbers(tables.postings)});
+    }
+    return {};
+}
+
 int LinesCommand(CommandContext& ctx)
 {
-    auto [lines, records] = ctx.workstation.posting().readWorkingTables();
-    printWorkingTables(ctx, lines, records, nlohmann::json::object());
+    WorkingTables tables = ctx.workstation.posting().readWorkingTables();
+    if (!ctx.json) ctx.out << WorkingTablesState(tables) << "\n\n";
+    printWorkingTables(ctx, tables.lines, tables.records, nlohmann::json::object());
     return 0;
 }
 
@@ -140,10 +176,11 @@ int CancelCommand(CommandContext& ctx)
     }
     if (!done) {
         posting.returnToIdle();
-        throw Refused("Nothing was cancelled: the question was not confirmed or the password was wrong.");
+        throw Refused(_("Nothing was cancelled: the question was not confirmed or the password was wrong."));
     }
     if (ctx.json) ctx.out << nlohmann::json{{"cancelled", row.cislo}}.dump(2) << '\n';
-    else ctx.out << "Posting " << row.cislo << " cancelled.\n";
+    else
+        ctx.out << Fill(_("Posting {1} cancelled."), {std::to_string(row.cislo)}) << '\n';
     return 0;
 }
 
@@ -152,7 +189,7 @@ int UnmarkCommand(CommandContext& ctx)
     auto kind = ctx.args.value("kind");
     auto number = ctx.args.value("number");
     if (!kind || !number || number->empty())
-        throw UsageError("The command unmark needs --kind FA|VC|PV|VP|VV|KA|PO and --number X.");
+        throw UsageError(_("The command unmark needs --kind FA|VC|PV|VP|VV|KA|PO and --number X."));
     PostingSession& posting = ctx.workstation.posting();
     posting.findDocument(*kind, *number);
     bool done = false;
@@ -164,10 +201,11 @@ int UnmarkCommand(CommandContext& ctx)
     }
     if (!done) {
         posting.returnToIdle();
-        throw Refused("Nothing was unmarked: the question was not confirmed or the password was wrong.");
+        throw Refused(_("Nothing was unmarked: the question was not confirmed or the password was wrong."));
     }
     if (ctx.json) ctx.out << nlohmann::json{{"unmarked", *kind + " " + *number}}.dump(2) << '\n';
-    else ctx.out << "Document " << *kind << ' ' << *number << " unmarked.\n";
+    else
+        ctx.out << Fill(_("Document {1} {2} unmarked."), {*kind, *number}) << '\n';
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // kexc print: a printout of a committed posting or a period summary, written as a PDF file.
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "cli/Output.h"
 #include "core/Errors.h"
 #include "core/Period.h"
@@ -12,7 +13,7 @@ namespace {
 
 using reports::PrintSource;
 
-const char* kTemplates = "d, d2, d2s, ds, du, du1, f, f2, du2 or ds2";
+const char* kTemplates = N_("d, d2, d2s, ds, du, du1, f, f2, du2 or ds2");
 
 bool printsPeriod(const reports::PrintoutInfo& info) { return info.source == PrintSource::PeriodSummary; }
 
@@ -23,32 +24,33 @@ const reports::PrintoutInfo& chosenPrintout(const std::string& name, bool period
     std::vector<const reports::PrintoutInfo*> known;
     for (const auto& info : reports::AllPrintouts())
         if (name == info.templateName || name + ".pts" == info.templateName) known.push_back(&info);
-    if (known.empty()) throw UsageError("Unknown template \"" + name + "\"; the templates are " + kTemplates + ".");
+    if (known.empty())
+        throw UsageError(Fill(_("Unknown template \"{1}\"; the templates are {2}."), {name, _(kTemplates)}));
     std::string shortName = known.front()->templateName;
     shortName.resize(shortName.size() - 4); // without ".pts"
-    if (byCentre && shortName != "d2s") throw UsageError("--by-centre goes only with the template d2s.");
+    if (byCentre && shortName != "d2s") throw UsageError(_("--by-centre goes only with the template d2s."));
     for (const auto* info : known)
         if (printsPeriod(*info) == period && byCentre == (info->printout == reports::Printout::O2StrDenik))
             return *info;
     if (period)
-        throw UsageError("The template " + shortName
-                         + " prints a posting: give --posting N (only du1, du2 and ds2 "
-                           "print a period).");
-    throw UsageError("The template " + shortName + " prints a whole period: give --period MM/YYYY.");
+        throw UsageError(
+            Fill(_("The template {1} prints a posting: give --posting N (only du1, du2 and ds2 print a period)."),
+                 {shortName}));
+    throw UsageError(Fill(_("The template {1} prints a whole period: give --period MM/YYYY."), {shortName}));
 }
 
 } // namespace
 
 int PrintCommand(CommandContext& ctx)
 {
-    if (ctx.args.positional().size() < 2) throw UsageError(std::string("Name the template: ") + kTemplates + ".");
+    if (ctx.args.positional().size() < 2) throw UsageError(Fill(_("Name the template: {1}."), {_(kTemplates)}));
     const auto posting = ctx.args.value("posting");
     const auto period = ctx.args.value("period");
     const auto out = ctx.args.value("out");
-    if (posting.has_value() == period.has_value()) throw UsageError("Give either --posting N or --period MM/YYYY.");
+    if (posting.has_value() == period.has_value()) throw UsageError(_("Give either --posting N or --period MM/YYYY."));
     const reports::PrintoutInfo& info =
         chosenPrintout(ctx.args.positional()[1], period.has_value(), ctx.args.flag("by-centre"));
-    if (!out || out->empty()) throw UsageError("Name the PDF file with --out FILE.pdf.");
+    if (!out || out->empty()) throw UsageError(_("Name the PDF file with --out FILE.pdf."));
 
     std::size_t rows = 0;
     int pages = 0;
@@ -60,13 +62,13 @@ int PrintCommand(CommandContext& ctx)
     std::string covers;
     if (period) {
         const Period p = ParsePeriod(*period, "", false);
-        covers = "period " + p.month + "/" + p.year;
+        covers = Fill(_("period {1}"), {p.month + "/" + p.year});
         session.printPeriod(info.printout, p.month + "/" + p.year, write);
     } else {
         const int number = ParsePostingNumber(*posting);
         auto row = session.postingByNumber(number);
-        if (!row) throw Refused("There is no posting number " + std::to_string(number) + ".");
-        covers = "posting " + std::to_string(number);
+        if (!row) throw Refused(Fill(_("There is no posting number {1}."), {std::to_string(number)}));
+        covers = Fill(_("posting {1}"), {std::to_string(number)});
         session.review(*row);
         try {
             session.print(info.printout, write);
@@ -85,8 +87,10 @@ int PrintCommand(CommandContext& ctx)
                        .dump(2)
                 << '\n';
     } else {
-        ctx.out << info.templateName << " (" << covers << "): " << rows << " rows, " << pages
-                << (pages == 1 ? " page" : " pages") << " written to " << *out << '\n';
+        ctx.out << Fill(_("{1} ({2}): {3}, {4} written to {5}"),
+                        {info.templateName, covers, Count("{1} row", "{1} rows", rows),
+                         Count("{1} page", "{1} pages", static_cast<unsigned long long>(pages)), *out})
+                << '\n';
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
+#include "cli/Output.h"
 #include "core/Errors.h"
 #include "engine/PeriodClosing.h"
 #include "engine/SettingsEditor.h"
@@ -16,6 +18,17 @@ namespace {
 std::string padded(const std::string& text, int width)
 {
     return text + std::string(static_cast<std::size_t>(std::max(0, width - TextLength(text))), ' ');
+}
+
+// A setting's kind in the text output; --json keeps the names kinds have in the code.
+std::string kindText(const std::string& kind)
+{
+    if (kind == "account") return _("account");
+    if (kind == "vat-code") return _("vat-code");
+    if (kind == "switch") return _("switch");
+    if (kind == "choice") return _("choice");
+    if (kind == "text") return _("text");
+    return kind;
 }
 
 int listSettings(CommandContext& ctx, SettingsEditor& editor)
@@ -33,22 +46,26 @@ int listSettings(CommandContext& ctx, SettingsEditor& editor)
         ctx.out << nlohmann::json{{"settings", keys}, {"journalCodes", journal}}.dump(2) << '\n';
         return 0;
     }
-    int width = 0;
-    for (const auto& k : SettingKeys()) width = std::max(width, TextLength(k.key));
+    int width = 0, kindWidth = 0;
+    for (const auto& k : SettingKeys()) {
+        width = std::max(width, TextLength(k.key));
+        kindWidth = std::max(kindWidth, TextLength(kindText(SettingKindName(k.kind))));
+    }
+    kindWidth = std::max(kindWidth, TextLength(_("journal"))) + 2;
     for (const auto& k : SettingKeys()) {
         auto v = s.value(k.key);
-        ctx.out << padded(k.key, width + 2) << padded(SettingKindName(k.kind), 10)
-                << (v ? *v : std::string("(chybí: Neni ") + k.key + ")") << '\n';
+        ctx.out << padded(k.key, width + 2) << padded(kindText(SettingKindName(k.kind)), kindWidth)
+                << (v ? *v : Fill(_("(missing: {1})"), {std::string("Neni ") + k.key})) << '\n';
     }
     for (const auto& [code, value] : s.journalCodes)
-        ctx.out << padded("Denik-" + code, width + 2) << padded("journal", 10) << value << '\n';
+        ctx.out << padded("Denik-" + code, width + 2) << padded(_("journal"), kindWidth) << value << '\n';
     return 0;
 }
 
 const std::string& word(const CommandContext& ctx, std::size_t i, const char* what)
 {
     if (ctx.args.positional().size() <= i)
-        throw UsageError(std::string("Missing ") + what + "; see kexc settings --help.");
+        throw UsageError(Fill(_("Missing {1}; see kexc settings --help."), {_(what)}));
     return ctx.args.positional()[i];
 }
 
@@ -57,7 +74,7 @@ int number(const std::string& text, const std::string& whole)
     int n = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        throw UsageError("The period must be MM/YYYY, such as 04/2007, not \"" + whole + "\".");
+        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {whole}));
     return n;
 }
 
@@ -66,40 +83,41 @@ int number(const std::string& text, const std::string& whole)
 int SettingsCommand(CommandContext& ctx)
 {
     SettingsEditor editor(ctx.workstation);
-    const std::string& action = word(ctx, 1, "list, get or set");
+    const std::string& action = word(ctx, 1, N_("list, get or set"));
     const std::size_t words = ctx.args.positional().size();
     if (action == "list" && words == 2) return listSettings(ctx, editor);
     if (action == "get" && words == 3) {
-        ctx.out << editor.get(word(ctx, 2, "the key")) << '\n';
+        ctx.out << editor.get(word(ctx, 2, N_("the key"))) << '\n';
         return 0;
     }
     if (action == "set" && words == 4) {
-        const std::string& key = word(ctx, 2, "the key");
-        editor.set(key, word(ctx, 3, "the value"));
+        const std::string& key = word(ctx, 2, N_("the key"));
+        editor.set(key, word(ctx, 3, N_("the value")));
         ctx.out << editor.get(key) << '\n';
         return 0;
     }
-    throw UsageError("Use kexc settings list, kexc settings get KEY or kexc settings set KEY VALUE.");
+    throw UsageError(_("Use kexc settings list, kexc settings get KEY or kexc settings set KEY VALUE."));
 }
 
 int ClosePeriodCommand(CommandContext& ctx)
 {
     if (ctx.args.positional().size() < 2)
-        throw UsageError("Name the period to close, such as: kexc close-period 04/2007.");
+        throw UsageError(_("Name the period to close, such as: kexc close-period 04/2007."));
     const std::string& text = ctx.args.positional()[1];
     const std::size_t slash = text.find('/');
     if (slash == std::string::npos)
-        throw UsageError("The period must be MM/YYYY, such as 04/2007, not \"" + text + "\".");
+        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {text}));
     const std::string yearText = text.substr(slash + 1);
-    if (yearText.size() != 4) throw UsageError("The period must be MM/YYYY, such as 04/2007, not \"" + text + "\".");
+    if (yearText.size() != 4)
+        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {text}));
     const int month = number(text.substr(0, slash), text), year = number(yearText, text);
     PeriodClosing closing(ctx.workstation);
-    if (!closing.close(month, year)) throw Refused("Nothing was closed.");
+    if (!closing.close(month, year)) throw Refused(_("Nothing was closed."));
     const ClosedPeriod now = closing.current();
     if (ctx.json)
         ctx.out << nlohmann::json{{"closedPeriod", now.label()}, {"stored", now.stored}}.dump(2) << '\n';
     else
-        ctx.out << "Closed period:  " << now.label() << '\n';
+        PrintLabelled(ctx.out, {{_("Closed period:"), now.label()}});
     return 0;
 }
 

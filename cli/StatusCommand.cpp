@@ -2,6 +2,8 @@
 #include <ostream>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
+#include "cli/Output.h"
 #include "engine/Workstation.h"
 
 namespace kex::cli {
@@ -27,11 +29,11 @@ int StatusCommand(CommandContext& ctx)
         // Paths are bytes; one that is not UTF-8 is shown with replacement characters, not refused.
         ctx.out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
-        ctx.out << "Server:         " << server << " (" << ws.connection().serverVersion() << ")\n"
-                << "Database:       " << logon.database << '\n'
-                << "Workstation:    " << logon.cisloPC << '\n'
-                << "Closed period:  " << period << '\n'
-                << "Postings:       " << postings << '\n';
+        PrintLabelled(ctx.out, {{_("Server:"), server + " (" + ws.connection().serverVersion() + ")"},
+                                {_("Database:"), logon.database},
+                                {_("Workstation:"), logon.cisloPC},
+                                {_("Closed period:"), period},
+                                {_("Postings:"), std::to_string(postings)}});
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "engine/Verify.h"
 
 namespace kex::cli {
@@ -22,12 +23,16 @@ int VerifyCommand(CommandContext& ctx)
                        .dump(2)
                 << '\n';
     } else {
-        ctx.out << "Postings " << report.postings << ", journal lines " << report.lines << ", open-item records "
-                << report.records << ", actions recorded " << report.actions << ": ";
+        const std::string counted =
+            Fill(_("Postings {1}, journal lines {2}, open-item records {3}, actions recorded {4}"),
+                 {std::to_string(report.postings), std::to_string(report.lines), std::to_string(report.records),
+                  std::to_string(report.actions)});
         if (report.clean())
-            ctx.out << "the books hold.\n";
+            ctx.out << Fill(_("{1}: the books hold."), {counted}) << '\n';
         else
-            ctx.out << report.findings.size() << " finding(s).\n";
+            ctx.out << Fill(_n("{1}: {2} finding.", "{1}: {2} findings.", report.findings.size()),
+                            {counted, std::to_string(report.findings.size())})
+                    << '\n';
         for (const auto& f : report.findings) ctx.out << f.check << ": " << f.text << '\n';
     }
     return report.clean() ? 0 : 1;

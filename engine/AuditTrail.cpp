@@ -39,32 +39,29 @@ std::string rowName(const db::Row& r)
 
 } // namespace
 
-void CheckAuditDay(const std::string& option, const std::string& day)
+bool IsAuditDay(const std::string& day)
 {
     bool shape = day.size() == 10 && day[4] == '-' && day[7] == '-';
     for (std::size_t i = 0; shape && i < day.size(); ++i)
         if (i != 4 && i != 7 && (day[i] < '0' || day[i] > '9')) shape = false;
     try {
-        if (shape && !IsZeroDate(dayOf(day))) return;
+        return shape && !IsZeroDate(dayOf(day));
     } catch (const std::invalid_argument&) {
+        return false;
     }
-    throw UsageError("The day of --" + option + " must be YYYY-MM-DD, a day of the calendar, not \"" + day + "\".");
 }
 
 db::Result ReadAudit(db::Connection& c, const AuditFilter& filter)
 {
     std::string where;
     auto add = [&](const std::string& condition) { where += (where.empty() ? " where " : " and ") + condition; };
-    if (!filter.from.empty()) {
-        CheckAuditDay("from", filter.from);
-        add("a.cas >= " + TextLiteral(filter.from));
-    }
-    if (!filter.to.empty()) {
-        CheckAuditDay("to", filter.to);
-        if (!filter.from.empty() && filter.from > filter.to)
-            throw UsageError("--from " + filter.from + " is after --to " + filter.to + ".");
-        add("a.cas < " + TextLiteral(filter.to) + " + interval 1 day");
-    }
+    for (const std::string* day : {&filter.from, &filter.to})
+        if (!day->empty() && !IsAuditDay(*day))
+            throw UsageError("Den „" + *day + "“ není den kalendáře ve tvaru RRRR-MM-DD.");
+    if (!filter.from.empty() && !filter.to.empty() && filter.from > filter.to)
+        throw UsageError("První den " + filter.from + " je až po posledním dni " + filter.to + ".");
+    if (!filter.from.empty()) add("a.cas >= " + TextLiteral(filter.from));
+    if (!filter.to.empty()) add("a.cas < " + TextLiteral(filter.to) + " + interval 1 day");
     if (!filter.action.empty()) add("a.akce = " + TextLiteral(filter.action));
     if (!filter.cisloPC.empty()) add("a.cislopc = " + TextLiteral(filter.cisloPC));
     return c.query("select a.poradi, a.cas, date_format(a.cas, '%e.%c.%Y %H:%i:%s') as kdy, a.cislopc, a.uzivatel, a.pocitac, a.akce, " + actionNameSql()

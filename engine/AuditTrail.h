@@ -21,13 +21,13 @@ struct AuditFilter {
     std::string cisloPC;  // a workstation number; empty for every workstation
 };
 
-// A day of --from or --to: YYYY-MM-DD naming a day that exists; UsageError naming `option` otherwise.
-void CheckAuditDay(const std::string& option, const std::string& day);
+// Whether a day of the filter is YYYY-MM-DD naming a day that exists.
+bool IsAuditDay(const std::string& day);
 
 // The rows of the record that pass the filter, in their order: poradi, cas (and kdy, the time as
 // the printout shows it: 2.4.2006 09:05:03), cislopc, uzivatel,
 // pocitac, akce, nazevakce (the action's name in the window), cislo, predmet, pred, po, predhash
-// and hash. UsageError for a day CheckAuditDay refuses or a --from after --to.
+// and hash. UsageError for a day IsAuditDay refuses or a first day after the last.
 db::Result ReadAudit(db::Connection& connection, const AuditFilter& filter);
 
 // The workstation numbers the record holds, in order.

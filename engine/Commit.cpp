@@ -108,10 +108,7 @@ std::string keyCondition(const StampTarget& t, const std::string& list)
 // An amount in a refusal, as the accountant reads it: two decimals with a decimal comma.
 std::string czechAmount(double amount)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", amount);
-    std::string text = buffer;
-    if (text == "-0.00") text = "0.00";
+    std::string text = FixedText(amount, 2);
     text.replace(text.find('.'), 1, ",");
     return text;
 }

@@ -89,6 +89,20 @@ struct ExportResult {
     DateTime stamp;                 // the new doucta
 };
 
+// What the working tables hold for a reader outside any session.
+struct WorkingTables {
+    enum class Origin {
+        Empty,
+        NotCommitted, // lines a session wrote and did not commit
+        Committed,    // lines a session wrote and committed as `postings[0]`
+        Copy,         // journal lines of `postings` copied back by a review, a find or an export
+    };
+    db::Result lines, records;
+    Origin origin = Origin::Empty;
+    std::vector<int> postings;
+    std::string period; // of the lines a session wrote: MM/YYYY
+};
+
 class PostingSession {
 public:
     explicit PostingSession(Workstation& workstation);
@@ -168,9 +182,10 @@ public:
     db::Result workingRecords();
     // Their counts and sums as the server adds them up; the records only where recordsShown().
     WorkingSums workingSums();
-    // The same for a reader outside any session (kexc lines): refused while another workstation
-    // holds the working tables, and when no session has made them yet.
-    std::pair<db::Result, db::Result> readWorkingTables();
+    // The same for a reader outside any session (kexc lines), with what they hold: refused while
+    // another workstation holds the working tables (a session is open there), and when no
+    // session has made them yet.
+    WorkingTables readWorkingTables();
 
     // Holds the shared working tables for work that replaces what a session lists (the demo
     // data); refused while another workstation holds them.

@@ -107,7 +107,51 @@ WorkingSums PostingSession::workingSums()
     return sums;
 }
 
-std::pair<db::Result, db::Result> PostingSession::readWorkingTables()
+namespace {
+
+// Where the working lines came from. The rules write lines without a posting number; the commit
+// copies them into the journal unchanged but for their number, time and codes, so lines that a
+// posting's journal lines match one by one (row tag, document, account, amounts) were committed
+// as that posting. A review, a find and a Navision export copy journal lines back, numbers and all.
+void traceWorkingLines(db::Connection& c, WorkingTables& out)
+{
+    db::Result numbers = c.query("select cislo, count(*) as n, min(concat(mesic, '/', rok)) as obdobi\n"
+                                 " from kexcdotmp group by cislo order by cislo");
+    if (numbers.empty()) {
+        const bool records = c.query("select count(*) as n from kexcfatmp")[0].asInt("n") > 0;
+        out.origin = records ? WorkingTables::Origin::NotCommitted : WorkingTables::Origin::Empty;
+        return;
+    }
+    if (numbers[0].asInt("cislo") != 0) {
+        out.origin = WorkingTables::Origin::Copy;
+        for (db::Row r : numbers) out.postings.push_back(static_cast<int>(r.asInt("cislo")));
+        return;
+    }
+    out.origin = WorkingTables::Origin::NotCommitted;
+    out.period = numbers[0].text("obdobi");
+    if (numbers.size() > 1) return;
+    const long long lines = numbers[0].asInt("n");
+    const char* sameLine = "k.id2 = w.id2 and k.doklad = w.doklad and k.ucet = w.ucet and k.md = w.md and k.dal = w.dal";
+    db::Result candidates = c.query(std::string("select i.cislo from kexinfo i\n"
+                                                " join (select id2, doklad, ucet, md, dal from kexcdotmp order by id2 limit 1) w\n"
+                                                " join kexcto k on k.cislo = i.cislo and ")
+                                    + sameLine + "\n order by i.cislo desc");
+    for (db::Row candidate : candidates) {
+        const std::string number = candidate.text("cislo");
+        db::Row counts = c.query("select (select count(*) from kexcto where cislo = " + number + ") as journal,\n"
+                                 " (select count(*) from kexcdotmp w join kexcto k on k.cislo = " + number + " and "
+                                 + sameLine + ") as matching")[0];
+        if (counts.asInt("journal") == lines && counts.asInt("matching") == lines) {
+            out.origin = WorkingTables::Origin::Committed;
+            out.postings.push_back(static_cast<int>(candidate.asInt("cislo")));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+WorkingTables PostingSession::readWorkingTables()
 {
     const bool heldBefore = m_holdsWorkingTables;
     acquireWorkingTables();
@@ -118,7 +162,10 @@ std::pair<db::Result, db::Result> PostingSession::readWorkingTables()
         if (tables[0].asInt("n") < 2)
             throw Refused("Pracovní tabulky zatím neexistují: na této databázi dosud nikdo neotevřel období, "
                           "není co zobrazit.");
-        std::pair<db::Result, db::Result> out{workingLines(), workingRecords()};
+        WorkingTables out;
+        out.lines = workingLines();
+        out.records = workingRecords();
+        traceWorkingLines(m_ws.connection(), out);
         if (!heldBefore) releaseWorkingTables();
         return out;
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "engine/AuditTrail.h"
 #include "engine/Workstation.h"
 #include "values/StateDates.h"
+#include "values/Values.h"
 
 namespace kex {
 namespace {
@@ -84,12 +85,7 @@ std::vector<DocumentLines> documentLines(bool receiptsWritten)
     };
 }
 
-std::string money(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
+std::string money(double v) { return FixedText(v, 2); }
 
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include "platform/Cp1250.h"
 #include "platform/DbfShapelib.h"
+#include "values/Values.h"
 
 namespace kex {
 namespace {
@@ -143,7 +144,7 @@ void DbfWriter::set(std::size_t field, std::string_view value)
     case DbfType::Date: put(value, false); break;
     case DbfType::Integer:
     case DbfType::Float: {
-        const double number = f.type == DbfType::Integer ? std::stoi(std::string(value)) : std::stod(std::string(value));
+        const double number = f.type == DbfType::Integer ? std::stoi(std::string(value)) : TextToFloat(value);
         // printf's "%*.*f", as shapelib formats a number: right-aligned, cut on the right when too wide.
         char digits[512];
         const auto end = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed,

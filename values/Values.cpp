@@ -365,6 +365,15 @@ std::string ExtendedToText(long double value)
     return generalText(value);
 }
 
+std::string FixedText(double value, int decimals)
+{
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    std::string text(buffer, end);
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    return text;
+}
+
 double TextToFloat(std::string_view text)
 {
     if (text.empty())

@@ -101,6 +101,11 @@ std::string FloatToText(double value);
 // than through a double first.
 std::string ExtendedToText(long double value);
 
+// An amount for people: `decimals` decimals after a "." whatever the process's locale says
+// (printf's "%.2f" takes the decimal point of LC_NUMERIC, which a Qt program sets from the
+// environment); -0.00 reads 0.00. Callers put the separators of their language in.
+std::string FixedText(double value, int decimals);
+
 // Reads the server's text of a numeric column: "105.00", "1e-05", "-12.5", "42". The empty text
 // (a NULL) reads 0. Anything else, including a number out of the double range, "inf" and "nan",
 // throws std::invalid_argument.

@@ -1,5 +1,5 @@
 // The demo company's period posted whole on the command line, as the demo script does: every tab
-// at once with the commit, then a second time.
+// at once with the commit, exported to Navision's interface tables, then posted a second time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +44,7 @@ TEST(DemoPost, EveryTabCommittedBalancesAndStampsExactlyThePostedDocumentsThenNo
 {
     test::DemoMonth month(300);
     if (!month.db.available()) GTEST_SKIP() << month.db.reason();
+    month.db.loadFile(std::string(KEX_SOURCE_DIR) + "/demo/navision.sql");
     db::Connection& c = month.db.sql();
     const test::ProgramDir& dir = month.dir;
 
@@ -71,6 +72,16 @@ TEST(DemoPost, EveryTabCommittedBalancesAndStampsExactlyThePostedDocumentsThenNo
                   0);
         EXPECT_EQ(count(c, "select count(*) as n" + from + t.posted + " and not " + lines), 0);
     }
+
+    // The demo's target needs no converter (and its commit above found a partner on every sales
+    // line, as Navision wants): the posting lands in the interface tables and is stamped.
+    ASSERT_EQ(test::RunKexc({"--dir", dir.program().string(), "export", "1", "--yes"}, dir.root() / "export.txt"), 0)
+        << dir.readFile("export.txt");
+    EXPECT_NE(dir.readFile("export.txt").find("Export ukončen."), std::string::npos) << dir.readFile("export.txt");
+    for (const char* table : {"znakup", "zprodej", "zvnitro", "zdoprava"})
+        EXPECT_GT(count(c, std::string("select count(*) as n from ") + table), 0) << table;
+    EXPECT_EQ(count(c, "select count(*) as n from zhistorie where davka = 1"), 1);
+    EXPECT_EQ(count(c, "select count(*) as n from kexinfo where cislo = 1 and doucta > '2002-12-12'"), 1);
 
     // The second run finds nothing on these tabs but the transport invoice without tonnage, which
     // is named again, still writes nothing and is not counted as posted.

@@ -4,6 +4,7 @@
 
 #include <shapefil.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,20 @@ TEST_F(DbfWriterTest, AnEmptyTableAndATableOfManyRecordsMatchShapelibToo)
         writeWithShapelib(theirs, fields, rows);
         EXPECT_EQ(bytesOf(ours), bytesOf(theirs)) << count << " records";
     }
+}
+
+// The desktop program runs under the accountant's locale, whose decimal comma Qt puts into
+// LC_NUMERIC: the numbers of the tab lists keep their decimals all the same.
+TEST_F(DbfWriterTest, NumbersKeepTheirDecimalsUnderACzechLocale)
+{
+    if (!std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8")) GTEST_SKIP() << "no locale cs_CZ.UTF-8 (scripts/setup makes it)";
+    const auto path = (dir / "czech.dbf").string();
+    WriteDbf(path, {{"castka", DbfType::Float, 12, 2}}, {{"10.05"}, {"-31025708.44"}});
+    std::setlocale(LC_NUMERIC, "C");
+    const DbfContent back = ReadDbf(path);
+    ASSERT_EQ(back.rows.size(), 2u);
+    EXPECT_EQ(back.rows[0][0], "10.05");
+    EXPECT_EQ(back.rows[1][0], "-31025708.44");
 }
 
 TEST_F(DbfWriterTest, ATableThatCannotBeCreatedIsNamed)

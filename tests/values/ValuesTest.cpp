@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -323,6 +324,30 @@ TEST(TextOperations, BrokenUtf8IsKeptByteForByte)
 }
 
 // ---- Numbers as text --------------------------------------------------------------------------
+
+// A Qt program takes LC_NUMERIC from the environment, where Czech has a decimal comma: the texts
+// the engine writes for people and for dBASE fields must not follow it.
+TEST(FixedText, WritesItsDecimalsAfterAPointUnderAnyLocale)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {10.05, 2, "10.05"},        {31025708.44, 2, "31025708.44"}, {-5.5, 2, "-5.50"}, {0.0, 2, "0.00"},
+        {-0.001, 2, "0.00"},        {-0.0, 2, "0.00"},               {1.005, 2, "1.00"}, {2.5, 0, "2"},
+        {-1234.5678, 3, "-1234.568"},
+    };
+    for (const char* locale : {"C", "cs_CZ.UTF-8"}) {
+        if (!std::setlocale(LC_NUMERIC, locale)) {
+            std::setlocale(LC_NUMERIC, "C");
+            GTEST_SKIP() << "the locale " << locale << " is not available (scripts/setup makes it)";
+        }
+        for (const auto& c : cases) EXPECT_EQ(FixedText(c.value, c.decimals), c.text) << c.value << " under " << locale;
+        EXPECT_EQ(TextToFloat("10.05"), 10.05) << locale;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 TEST(FloatToText, WritesTheShortestGeneralTextOfFifteenDigits)
 {
