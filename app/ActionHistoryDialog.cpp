@@ -19,15 +19,9 @@ namespace kex::ui {
 
 namespace {
 
-// The columns shown, with their captions; the others of the result stay hidden.
-const struct {
-    const char* field;
-    const char* caption;
-} kShown[] = {
-    {"poradi", "Ř."},      {"cas", "Čas"},           {"cislopc", "Stanice"}, {"uzivatel", "Uživatel"},
-    {"pocitac", "Počítač"}, {"nazevakce", "Akce"},   {"zauctovani", "Zaúčt."}, {"predmet", "Předmět"},
-    {"pred", "Před"},      {"po", "Po"},             {"hash", "Hash"},
-};
+// The columns shown (under the grids' Czech captions); the others of the result stay hidden.
+const char* const kShown[] = {"poradi", "cas",      "cislopc", "uzivatel", "pocitac", "nazevakce",
+                              "zauctovani", "predmet", "pred", "po", "hash"};
 
 } // namespace
 
@@ -106,11 +100,9 @@ void ActionHistoryDialog::reload()
     const db::Result& rows = m_model->result();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const std::string& field = rows.columns()[static_cast<std::size_t>(c)].name;
-        const char* caption = nullptr;
-        for (const auto& s : kShown)
-            if (field == s.field) caption = s.caption;
-        m_grid->setColumnHidden(c, caption == nullptr);
-        if (caption) m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(caption), Qt::DisplayRole);
+        bool shown = false;
+        for (const char* name : kShown) shown |= field == name;
+        m_grid->setColumnHidden(c, !shown);
     }
     if (rows.empty())
         m_summary->setText(QStringLiteral("Žádná akce."));
