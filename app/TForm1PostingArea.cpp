@@ -347,19 +347,23 @@ void TForm1::showCommittedLines(const QString& period, const QString& centre)
     m_tabs->setCurrentWidget(m_linesGrid->parentWidget());
 }
 
+// What the command line says of a tab's post, in the window's words.
+static QString postedText(const TabPostResult& r)
+{
+    return QStringLiteral("%1: %2, %3, %4, MD %5, DAL %6")
+        .arg(QLatin1String(InfoOf(r.tab).code), qs(CzechCount(r.documents, "doklad", "doklady", "dokladů")),
+             qs(CzechCount(r.lines, "řádek", "řádky", "řádků")),
+             qs(CzechCount(r.records, "záznam salda", "záznamy salda", "záznamů salda")), GridNumber(r.md),
+             GridNumber(r.dal));
+}
+
 void TForm1::postTab(Tab tab)
 {
     // The grid's selection is already the list's; the engine asks and refuses as needed.
     run([&] {
         const TabPostResult r = posting().post(tab);
         refreshWorkingTables();
-        // What the command line says of a post, kept in the status bar.
-        statusBar()->showMessage(QStringLiteral("%1: %2 dokladů, %3 řádků, %4 záznamů salda, MD %5, DAL %6")
-                                     .arg(QLatin1String(InfoOf(tab).code))
-                                     .arg(r.documents)
-                                     .arg(r.lines)
-                                     .arg(r.records)
-                                     .arg(GridNumber(r.md), GridNumber(r.dal)));
+        statusBar()->showMessage(postedText(r));
     });
     applyState();
 }
@@ -367,8 +371,19 @@ void TForm1::postTab(Tab tab)
 void TForm1::backTab(Tab tab)
 {
     run([&] {
-        posting().back(tab);
+        const TabBackResult r = posting().back(tab);
         refreshWorkingTables();
+        // A back also posts the tabs posted after it again; the accountant sees that it did.
+        QString text = QLatin1String(InfoOf(tab).code) + QStringLiteral(" zpět: ");
+        if (!r.wasPosted)
+            text += QStringLiteral("nebyl zaúčtován, nic neodebráno");
+        else
+            text += QStringLiteral("odebráno %1, %2, MD %3, DAL %4")
+                        .arg(qs(CzechCount(r.lines, "řádek", "řádky", "řádků")),
+                             qs(CzechCount(r.records, "záznam salda", "záznamy salda", "záznamů salda")),
+                             GridNumber(r.md), GridNumber(r.dal));
+        for (const TabPostResult& again : r.postedAgain) text += QStringLiteral("; znovu ") + postedText(again);
+        statusBar()->showMessage(text);
     });
     applyState();
 }

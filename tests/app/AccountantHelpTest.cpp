@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!button(w, "postPV")->isEnabled());
         QVERIFY(w.linesGrid()->model()->rowCount() > 0);
         QVERIFY(!progressVisible());
-        QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("PV: 4 dokladů, ")));
+        QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("PV: 4 doklady, ")));
 
         // The commit asks with its progress box up; the question is answerable, the commit ends.
         OnTopCheck commit;
