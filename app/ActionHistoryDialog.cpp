@@ -20,8 +20,8 @@ namespace kex::ui {
 namespace {
 
 // The columns shown (under the grids' Czech captions); the others of the result stay hidden.
-const char* const kShown[] = {"poradi", "cas",      "cislopc", "uzivatel", "pocitac", "nazevakce",
-                              "zauctovani", "predmet", "pred", "po", "hash"};
+const char* const kShown[] = {"poradi",     "cas",     "cislopc", "uzivatel", "pocitac", "nazevakce",
+                              "zauctovani", "predmet", "pred",    "po",       "hash"};
 
 } // namespace
 
@@ -37,7 +37,8 @@ ActionHistoryDialog::ActionHistoryDialog(QWidget* parent, Workstation& workstati
     m_action = new QComboBox(this);
     m_action->setObjectName(QStringLiteral("akce"));
     m_action->addItem(QStringLiteral("všechny"), QString());
-    for (const AuditAction& a : AuditActions()) m_action->addItem(QString::fromUtf8(a.label), QString::fromUtf8(a.code));
+    for (const AuditAction& a : AuditActions())
+        m_action->addItem(QString::fromUtf8(a.label), QString::fromUtf8(a.code));
     m_workstation = new QComboBox(this);
     m_workstation->setObjectName(QStringLiteral("stanice"));
     m_workstation->addItem(QStringLiteral("všechny"), QString());
@@ -87,8 +88,7 @@ ActionHistoryDialog::ActionHistoryDialog(QWidget* parent, Workstation& workstati
 
     reload();
     m_grid->resizeColumnsToContents();
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        m_grid->setColumnWidth(c, std::min(m_grid->columnWidth(c), 260));
+    for (int c = 0; c < m_model->columnCount(); ++c) m_grid->setColumnWidth(c, std::min(m_grid->columnWidth(c), 260));
 }
 
 void ActionHistoryDialog::reload()

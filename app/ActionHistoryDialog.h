@@ -22,8 +22,7 @@ class ActionHistoryDialog : public EngineDialog {
     Q_OBJECT
 public:
     // `print` shows a printout (the window's print preview).
-    ActionHistoryDialog(QWidget* parent, Workstation& workstation,
-                        std::function<void(const reports::Report&)> print);
+    ActionHistoryDialog(QWidget* parent, Workstation& workstation, std::function<void(const reports::Report&)> print);
 
     // Reads the record again with the filter chosen.
     void reload();

@@ -97,7 +97,8 @@ void TForm1::Historieakci1Click()
     std::unique_ptr<ActionHistoryDialog> dialog;
     if (!run([&] {
             dialog = std::make_unique<ActionHistoryDialog>(this, m_ws, [this](const reports::Report& report) {
-                m_pdfName = QString::fromStdString((m_ws.programDir() / "historie-akci.pdf").lexically_normal().string());
+                m_pdfName =
+                    QString::fromStdString((m_ws.programDir() / "historie-akci.pdf").lexically_normal().string());
                 showPreview(report);
             });
         }))

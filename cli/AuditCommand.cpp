@@ -15,10 +15,11 @@ int AuditCommand(CommandContext& ctx)
     AuditFilter filter;
     filter.from = ctx.args.value("from").value_or("");
     filter.to = ctx.args.value("to").value_or("");
-    for (const auto& [option, day] : {std::pair<const char*, const std::string&>{"from", filter.from}, {"to", filter.to}})
+    for (const auto& [option, day] :
+         {std::pair<const char*, const std::string&>{"from", filter.from}, {"to", filter.to}})
         if (!day.empty() && !IsAuditDay(day))
-            throw UsageError(Fill(_("The day of --{1} must be YYYY-MM-DD, a day of the calendar, not \"{2}\"."),
-                                  {option, day}));
+            throw UsageError(
+                Fill(_("The day of --{1} must be YYYY-MM-DD, a day of the calendar, not \"{2}\"."), {option, day}));
     if (!filter.from.empty() && !filter.to.empty() && filter.from > filter.to)
         throw UsageError(Fill(_("--from {1} is after --to {2}."), {filter.from, filter.to}));
 

@@ -46,8 +46,7 @@ std::string hashOf(const std::vector<std::string>& fields)
 {
     std::string parts;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string field =
-            i == 2 ? "DATE_FORMAT(" + fields[i] + ", '%Y-%m-%d %H:%i:%s')" : fields[i];
+        const std::string field = i == 2 ? "DATE_FORMAT(" + fields[i] + ", '%Y-%m-%d %H:%i:%s')" : fields[i];
         if (!parts.empty()) parts += ", ";
         parts += "CHAR_LENGTH(" + field + "), ':', " + field;
     }
@@ -64,12 +63,8 @@ AuditActor CurrentActor(const std::string& cisloPC) { return AuditActor{cisloPC,
 const std::vector<AuditAction>& AuditActions()
 {
     static const std::vector<AuditAction> actions = {
-        {"commit", "zaúčtování"},
-        {"cancel", "zrušení zaúčtování"},
-        {"unmark", "odznačení dokladu"},
-        {"export", "export do účetnictví"},
-        {"close-period", "uzavření ÚO"},
-        {"settings", "nastavení"},
+        {"commit", "zaúčtování"},           {"cancel", "zrušení zaúčtování"}, {"unmark", "odznačení dokladu"},
+        {"export", "export do účetnictví"}, {"close-period", "uzavření ÚO"},  {"settings", "nastavení"},
         {"demo-data", "demo data"},
     };
     return actions;
@@ -92,9 +87,9 @@ std::string AuditHashSql(const std::string& tableAlias)
 
 std::vector<std::string> AuditStatements(const AuditActor& actor, const AuditEntry& entry)
 {
-    const std::string before = entry.beforeSql.empty()
-                                   ? fitted(entry.before, kChangeWidth)
-                                   : "LEFT(COALESCE((" + entry.beforeSql + "), ''), " + std::to_string(kChangeWidth) + ")";
+    const std::string before =
+        entry.beforeSql.empty() ? fitted(entry.before, kChangeWidth)
+                                : "LEFT(COALESCE((" + entry.beforeSql + "), ''), " + std::to_string(kChangeWidth) + ")";
     // The head's previous values are read before any of them is assigned, whichever way the
     // server orders the assignments of one UPDATE: the hash reads the old hash and order number.
     const std::vector<std::string> fields = {"hash",
@@ -108,10 +103,9 @@ std::vector<std::string> AuditStatements(const AuditActor& actor, const AuditEnt
                                              fitted(entry.subject, kSubjectWidth),
                                              before,
                                              fitted(entry.after, kChangeWidth)};
-    std::string head = "UPDATE kexaudithead SET predhash = hash, hash = " + hashOf(fields)
-                       + ", poradi = poradi + 1, cas = NOW()";
-    for (std::size_t i = 3; i < fields.size(); ++i)
-        head += std::string(", ") + kHashedColumns[i] + " = " + fields[i];
+    std::string head =
+        "UPDATE kexaudithead SET predhash = hash, hash = " + hashOf(fields) + ", poradi = poradi + 1, cas = NOW()";
+    for (std::size_t i = 3; i < fields.size(); ++i) head += std::string(", ") + kHashedColumns[i] + " = " + fields[i];
     head += " WHERE id = 1";
     std::string row = std::string("INSERT INTO kexaudit (") + kRowColumns + ") SELECT " + kRowColumns
                       + " FROM kexaudithead h WHERE h.id = 1";
@@ -140,7 +134,8 @@ void AppendAudit(db::Connection& connection, const AuditActor& actor, const Audi
 
 void RequireAuditHead(db::Connection& connection)
 {
-    if (connection.query("select count(*) as n from kexaudithead where id = 1")[0].asInt("n") == 0) RefuseWithoutAuditHead();
+    if (connection.query("select count(*) as n from kexaudithead where id = 1")[0].asInt("n") == 0)
+        RefuseWithoutAuditHead();
 }
 
 std::vector<std::string> AuditTableStatements()

@@ -76,7 +76,6 @@ void RequireAuditHead(db::Connection& connection);
 // changed no row (the caller rolls its transaction back first).
 [[noreturn]] void RefuseWithoutAuditHead();
 
-
 // The hash a row should carry, as an SQL expression over the columns of kexaudit (or of the head
 // row): SHA-256 in lower-case hex of the UTF-8 text made of, for each of the fields previous hash,
 // order number, time (YYYY-MM-DD HH:MM:SS), workstation, user, host, action, posting, subject,

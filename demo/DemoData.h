@@ -51,8 +51,7 @@ struct DemoDataSummary {
 //
 // `alongside`, when given, runs last inside the transaction with the summary (the caller's record
 // of the action): its failure rolls the demo data back as well.
-DemoDataSummary GenerateDemoData(
-    db::Connection& connection, const DemoDataOptions& options,
-    const std::function<void(db::Connection&, const DemoDataSummary&)>& alongside = {});
+DemoDataSummary GenerateDemoData(db::Connection& connection, const DemoDataOptions& options,
+                                 const std::function<void(db::Connection&, const DemoDataSummary&)>& alongside = {});
 
 } // namespace kex

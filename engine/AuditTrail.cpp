@@ -64,7 +64,9 @@ db::Result ReadAudit(db::Connection& c, const AuditFilter& filter)
     if (!filter.to.empty()) add("a.cas < " + TextLiteral(filter.to) + " + interval 1 day");
     if (!filter.action.empty()) add("a.akce = " + TextLiteral(filter.action));
     if (!filter.cisloPC.empty()) add("a.cislopc = " + TextLiteral(filter.cisloPC));
-    return c.query("select a.poradi, a.cas, date_format(a.cas, '%e.%c.%Y %H:%i:%s') as kdy, a.cislopc, a.uzivatel, a.pocitac, a.akce, " + actionNameSql()
+    return c.query("select a.poradi, a.cas, date_format(a.cas, '%e.%c.%Y %H:%i:%s') as kdy, a.cislopc, a.uzivatel, "
+                   "a.pocitac, a.akce, "
+                   + actionNameSql()
                    + " as nazevakce, a.cislo, if(a.cislo = 0, '', a.cislo) as zauctovani, a.predmet, a.pred, a.po,"
                      " a.predhash, a.hash from kexaudit a"
                    + where + " order by a.poradi");
@@ -73,7 +75,8 @@ db::Result ReadAudit(db::Connection& c, const AuditFilter& filter)
 std::vector<std::string> AuditWorkstations(db::Connection& c)
 {
     std::vector<std::string> out;
-    for (db::Row r : c.query("select distinct cislopc from kexaudit order by cislopc")) out.push_back(r.text("cislopc"));
+    for (db::Row r : c.query("select distinct cislopc from kexaudit order by cislopc"))
+        out.push_back(r.text("cislopc"));
     return out;
 }
 
@@ -115,9 +118,10 @@ std::vector<Finding> VerifyAuditRecord(db::Connection& c)
                              + " as computed from kexaudit order by poradi")) {
         const long long number = r.asInt("poradi");
         if (number != expected) {
-            add("chain", "Historie akcí: " + (expected + 1 == number ? "chybí řádek " + std::to_string(expected)
-                                                                     : "chybí řádky " + std::to_string(expected) + " až "
-                                                                           + std::to_string(number - 1))
+            add("chain", "Historie akcí: "
+                             + (expected + 1 == number
+                                    ? "chybí řádek " + std::to_string(expected)
+                                    : "chybí řádky " + std::to_string(expected) + " až " + std::to_string(number - 1))
                              + ", " + rowName(r) + " následuje po řádku " + std::to_string(expected - 1)
                              + "; řetěz je přerušen od řádku " + std::to_string(expected) + ".");
             broken = true;
@@ -145,10 +149,11 @@ std::vector<Finding> VerifyAuditRecord(db::Connection& c)
         add("chain", "Historie akcí nemá svou hlavičku (tabulka kexaudithead, řádek 1); akce nelze zapisovat.");
     } else if (!broken && (head[0].asInt("poradi") != last || head[0].text("hash") != previous)) {
         const long long named = head[0].asInt("poradi");
-        add("chain", named > last ? "Historie akcí končí řádkem " + std::to_string(last) + ", ale její hlavička uvádí řádek "
-                                        + std::to_string(named) + ": poslední řádky chybí."
-                                  : "Hlavička historie akcí (řádek " + std::to_string(named)
-                                        + ") nesouhlasí s jejím posledním řádkem " + std::to_string(last) + ".");
+        add("chain", named > last
+                         ? "Historie akcí končí řádkem " + std::to_string(last) + ", ale její hlavička uvádí řádek "
+                               + std::to_string(named) + ": poslední řádky chybí."
+                         : "Hlavička historie akcí (řádek " + std::to_string(named)
+                               + ") nesouhlasí s jejím posledním řádkem " + std::to_string(last) + ".");
     }
 
     // The postings the record must name: those committed or cancelled since it began.
@@ -156,15 +161,17 @@ std::vector<Finding> VerifyAuditRecord(db::Connection& c)
     const std::string since = head[0].text("odcisla");
     const std::string began = TextLiteral(head[0].text("zalozeno"));
     const std::string cancelled = "i.zruseno >= " + kCancelledFrom.sql();
-    for (db::Row r : c.query("select i.cislo, i.soubor, i.datum from kexinfo i where i.cislo > " + since
-                             + " and not exists (select 1 from kexaudit a where a.akce = 'commit' and a.cislo = i.cislo)"
-                               " order by i.cislo"))
+    for (db::Row r :
+         c.query("select i.cislo, i.soubor, i.datum from kexinfo i where i.cislo > " + since
+                 + " and not exists (select 1 from kexaudit a where a.akce = 'commit' and a.cislo = i.cislo)"
+                   " order by i.cislo"))
         add("record", "Zaúčtování " + r.text("cislo") + " (" + r.text("soubor") + ", " + r.text("datum")
                           + ") nemá v historii akcí řádek svého zaúčtování.");
-    for (db::Row r : c.query("select i.cislo, i.soubor, i.zruseno from kexinfo i where " + cancelled + " and (i.cislo > "
-                             + since + " or i.zruseno > " + began
-                             + ") and not exists (select 1 from kexaudit a where a.akce = 'cancel' and a.cislo = i.cislo)"
-                               " order by i.cislo"))
+    for (db::Row r :
+         c.query("select i.cislo, i.soubor, i.zruseno from kexinfo i where " + cancelled + " and (i.cislo > " + since
+                 + " or i.zruseno > " + began
+                 + ") and not exists (select 1 from kexaudit a where a.akce = 'cancel' and a.cislo = i.cislo)"
+                   " order by i.cislo"))
         add("record", "Zaúčtování " + r.text("cislo") + " (" + r.text("soubor") + ") je zrušeno " + r.text("zruseno")
                           + ", ale v historii akcí nemá řádek svého zrušení.");
     for (db::Row r : c.query("select a.poradi, a.cislo, a.predmet from kexaudit a where a.akce = 'commit'"
@@ -172,7 +179,8 @@ std::vector<Finding> VerifyAuditRecord(db::Connection& c)
         add("record", "Řádek " + r.text("poradi") + " historie akcí zaznamenává zaúčtování " + r.text("cislo") + " ("
                           + r.text("predmet") + "), které v kexinfo není.");
     for (db::Row r : c.query("select a.poradi, a.cislo, a.predmet from kexaudit a join kexinfo i on i.cislo = a.cislo"
-                             " where a.akce = 'cancel' and not (" + cancelled + ") order by a.poradi"))
+                             " where a.akce = 'cancel' and not ("
+                             + cancelled + ") order by a.poradi"))
         add("record", "Řádek " + r.text("poradi") + " historie akcí zaznamenává zrušení zaúčtování " + r.text("cislo")
                           + " (" + r.text("predmet") + "), které ale zrušeno není.");
     return findings;

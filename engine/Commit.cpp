@@ -468,13 +468,13 @@ CommitResult PostingSession::commit()
              + TextLiteral(result.file) + ",\n" + number + ",\n" + HeaderAmountLiteral(result.md) + ",\n"
              + HeaderAmountLiteral(result.dal) + ",\n" + HeaderAmountLiteral(result.vl) + ",\n"
              + HeaderAmountLiteral(result.fa) + ")");
-    run.audit(m_ws.actor(), AuditEntry{"commit", result.number, result.file, "",
-                                       st.PostingMonth + "/" + st.PostingYear + ", "
-                                           + (st.PostingCentre.empty() ? std::string("všechna střediska")
-                                                                       : "středisko " + st.PostingCentre)
-                                           + ", MD " + reports::FormatAmount(result.md) + ", DAL "
-                                           + reports::FormatAmount(result.dal),
-                                       "", ""});
+    run.audit(
+        m_ws.actor(),
+        AuditEntry{"commit", result.number, result.file, "",
+                   st.PostingMonth + "/" + st.PostingYear + ", "
+                       + (st.PostingCentre.empty() ? std::string("všechna střediska") : "středisko " + st.PostingCentre)
+                       + ", MD " + reports::FormatAmount(result.md) + ", DAL " + reports::FormatAmount(result.dal),
+                   "", ""});
     run.exec("commit");
 
     // The posting is in the books now, whatever the clean-up below meets (a document row another

@@ -236,8 +236,8 @@ bool PostingSession::cancelReviewed()
     script.add(" where datum = " + T);
     script.add(";");
     RequireAuditHead(c);
-    for (const auto& sql : AuditStatements(m_ws.actor(), AuditEntry{"cancel", m_reviewed->cislo, m_reviewed->soubor,
-                                                                    "", "zrušeno", "", ""}))
+    for (const auto& sql : AuditStatements(
+             m_ws.actor(), AuditEntry{"cancel", m_reviewed->cislo, m_reviewed->soubor, "", "zrušeno", "", ""}))
         script.add(sql + ";");
     script.add("commit;");
     m_ws.runScript(script);
@@ -294,8 +294,8 @@ std::pair<long long, std::string> PostingSession::foundDocumentPostings()
 {
     std::vector<std::pair<long long, std::string>> postings;
     for (const auto& p : foundPlaces(m_foundKind, m_foundNumber)) {
-        const std::string stamped = p.invoiceToo ? "(i.datum = x.datumkexct or i.datum = x.datumkexcf)"
-                                                 : "i.datum = x.datumkexct";
+        const std::string stamped =
+            p.invoiceToo ? "(i.datum = x.datumkexct or i.datum = x.datumkexcf)" : "i.datum = x.datumkexct";
         for (db::Row r : m_ws.connection().query(std::string("select distinct i.cislo, i.soubor from ") + p.table
                                                  + " x join kexinfo i on " + stamped + " where " + p.condition
                                                  + " order by i.cislo"))
@@ -352,9 +352,9 @@ bool PostingSession::unmarkFound()
     } else if (m_foundKind == "PO") {
         script.add("update pokladna set datumkexct = " + reset).add(" where pokdoklad = " + N).add(";");
     }
-    for (const auto& sql : AuditStatements(m_ws.actor(), AuditEntry{"unmark", posting, m_foundKind + " " + m_foundNumber,
-                                                                    postedBy.empty() ? "zaúčtováno" : postedBy,
-                                                                    "nezaúčtováno", "", ""}))
+    for (const auto& sql :
+         AuditStatements(m_ws.actor(), AuditEntry{"unmark", posting, m_foundKind + " " + m_foundNumber,
+                                                  postedBy.empty() ? "zaúčtováno" : postedBy, "nezaúčtováno", "", ""}))
         script.add(sql + ";");
     script.add("commit;");
     m_ws.runScript(script);

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -26,8 +26,8 @@
 #include "app/ResultModel.h"
 #include "app/TabGrid.h"
 #include "app/UiTestSupport.h"
-#include "support/PdfText.h"
 #include "support/FtpServer.h"
+#include "support/PdfText.h"
 
 using namespace kex;
 using namespace kex::ui;
@@ -236,7 +236,8 @@ private slots:
         WindowFixture fx;
         KEX_REQUIRE_DB(fx);
         fx.db.sql().execute(
-            "insert into kexaudit (poradi, cas, cislopc, uzivatel, pocitac, akce, cislo, predmet, pred, po, predhash, hash)"
+            "insert into kexaudit (poradi, cas, cislopc, uzivatel, pocitac, akce, cislo, predmet, pred, po, predhash, "
+            "hash)"
             " values (1, '2024-02-28 16:00:00', '03', 'jana', 'ucetni-1', 'settings', 0, 'A311', '311.100', '311.200',"
             " '', 'a1'), (2, '2024-03-01 08:15:00', '03', 'jana', 'ucetni-1', 'commit', 12, 'D00012', '', '03/2024',"
             " 'a1', 'b2'), (3, '2024-03-31 23:59:59', '05', 'petr', 'sklad', 'cancel', 12, 'D00012', '', 'zrušeno',"
@@ -259,7 +260,8 @@ private slots:
         answerer.script.push_back([&](QDialog* d) {
             auto* h = qobject_cast<ActionHistoryDialog*>(d);
             if (!h) return d->reject();
-            for (int i = 0; i < h->workstationChoice()->count(); ++i) workstations << h->workstationChoice()->itemText(i);
+            for (int i = 0; i < h->workstationChoice()->count(); ++i)
+                workstations << h->workstationChoice()->itemText(i);
             auto note = [&] {
                 rows.push_back(h->grid()->model()->rowCount());
                 summaries << h->summary()->text();
@@ -287,8 +289,8 @@ private slots:
         QCOMPARE(previews, QStringList{QStringLiteral("Tervan05 - Historie akcí")});
         std::string text;
         for (const auto& line : test::PdfLines(pdf.toStdString())) text += line + "\n";
-        for (const char* part : {"Historie akcí", "Všechny akce, stanice 03; hash posledního řádku b2", "A311",
-                                 "D00012", "zaúčtování"})
+        for (const char* part :
+             {"Historie akcí", "Všechny akce, stanice 03; hash posledního řádku b2", "A311", "D00012", "zaúčtování"})
             QVERIFY2(text.find(part) != std::string::npos, (std::string(part) + " in:\n" + text).c_str());
         QVERIFY(text.find("zrušeno") == std::string::npos);
     }

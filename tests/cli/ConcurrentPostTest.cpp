@@ -65,7 +65,7 @@ TEST(ConcurrentPost, ActionsOfTwoWorkstationsAtOnceGiveOneUnbrokenChain)
     test::ProgramDir one, two;
     one.writeIni(test::ProgramDir::iniFor(db, "01"));
     two.writeIni(test::ProgramDir::iniFor(db, "02"));
-    const char* const keys[] = {"A343nVU", "A343vVU", "A343nVN", "A343vVN", "A3430VN", "A343eVN",
+    const char* const keys[] = {"A343nVU",  "A343vVU", "A343nVN", "A343vVN", "A3430VN", "A343eVN",
                                 "A343e3VN", "A548VN",  "A343nVL", "A343vVL", "A548VL",  "A321"};
     struct Started {
         KexcChild child;
@@ -88,8 +88,10 @@ TEST(ConcurrentPost, ActionsOfTwoWorkstationsAtOnceGiveOneUnbrokenChain)
     std::string outputs;
     for (const auto& s : started) {
         const int code = WaitFor(s.child);
-        if (code == 0) ++done[s.what];
-        else EXPECT_EQ(s.what, "commit") << "only a commit may be refused (the other workstation is posting)";
+        if (code == 0)
+            ++done[s.what];
+        else
+            EXPECT_EQ(s.what, "commit") << "only a commit may be refused (the other workstation is posting)";
     }
     for (const auto& dir : {&one, &two})
         for (int i = 0; i < n; ++i)
@@ -109,8 +111,7 @@ TEST(ConcurrentPost, ActionsOfTwoWorkstationsAtOnceGiveOneUnbrokenChain)
     // kexc verify checks the chain row by row and that every posting has its commit row.
     test::ProgramDir auditor;
     auditor.writeIni(test::ProgramDir::iniFor(db, "03"));
-    const int verified =
-        test::RunKexc({"--dir", auditor.program().string(), "verify"}, auditor.root() / "verify.txt");
+    const int verified = test::RunKexc({"--dir", auditor.program().string(), "verify"}, auditor.root() / "verify.txt");
     EXPECT_EQ(verified, 0) << auditor.readFile("verify.txt");
 }
 

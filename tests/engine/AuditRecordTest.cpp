@@ -67,7 +67,8 @@ protected:
         SettingsSnapshot now = editor.load(false);
         SettingsChange change;
         for (const auto& k : SettingKeys())
-            if (auto v = now.value(k.key)) change.values.emplace_back(k.key, changes.count(k.key) ? changes.at(k.key) : *v);
+            if (auto v = now.value(k.key))
+                change.values.emplace_back(k.key, changes.count(k.key) ? changes.at(k.key) : *v);
         change.journalCodes = now.journalCodes;
         return change;
     }
@@ -100,9 +101,8 @@ TEST_F(AuditRecordTest, EachActionWritesOneRowNamingWhoDidWhatAndWhatItReplaced)
         {"second commit", [&] { commitReceipts(*ws, {"102"}); }, "commit", 2, "D00002", "", "04/2006"},
         {"export", [&] { ws->posting().exportPosting(*ws->posting().postingByNumber(1)); }, "export", 1, "D00001", "",
          "K2: "},
-        {"export again",
-         [&] { ws->posting().exportPosting(*ws->posting().postingByNumber(1)); },
-         "export", 1, "D00001", "exportováno ", "K2: "},
+        {"export again", [&] { ws->posting().exportPosting(*ws->posting().postingByNumber(1)); }, "export", 1, "D00001",
+         "exportováno ", "K2: "},
         {"cancel", [&] { cancel(*ws, 2); }, "cancel", 2, "D00002", "", "zrušeno"},
         {"unmark",
          [&] {
@@ -115,8 +115,11 @@ TEST_F(AuditRecordTest, EachActionWritesOneRowNamingWhoDidWhatAndWhatItReplaced)
          "uzavřené ÚO (tervan.uzavreneuo)", "200603", "200803"},
         {"settings set", [&] { SettingsEditor(*ws).set("A311", "311.555"); }, "settings", 0, "A311", "311.100",
          "311.555"},
-        {"settings dialog", [&] { SettingsEditor(*ws).save(dialogSave({{"A321", "321.777"}})); }, "settings", 0,
-         "A321", "321.100", "321.777"},
+        {"settings dialog",
+         [&] {
+             SettingsEditor(*ws).save(dialogSave({{"A321", "321.777"}}));
+         },
+         "settings", 0, "A321", "321.100", "321.777"},
         {"settings set of a journal code", [&] { SettingsEditor(*ws).set("Denik-PV", "FP"); }, "settings", 0,
          "Denik-PV", "PV", "FP"},
     };
@@ -266,7 +269,8 @@ TEST_F(AuditRecordTest, TamperingIsFoundAndTheFirstBrokenRowNamed)
         std::string names;
     } damages[] = {
         {"subject changed", {"update kexaudit set predmet = 'A311' where poradi = 3"}, "řádek 3 (nastavení A311"},
-        {"time changed", {"update kexaudit set cas = cas - interval 1 hour where poradi = 4"},
+        {"time changed",
+         {"update kexaudit set cas = cas - interval 1 hour where poradi = 4"},
          "řádek 4 (nastavení A343vVN"},
         {"value changed", {"update kexaudit set po = '0' where poradi = 2"}, "řádek 2 (nastavení A343vVU"},
         {"row removed", {"delete from kexaudit where poradi = 3"}, "chybí řádek 3"},
@@ -279,7 +283,9 @@ TEST_F(AuditRecordTest, TamperingIsFoundAndTheFirstBrokenRowNamed)
          {"update kexaudit set poradi = 0 where poradi = 2", "update kexaudit set poradi = 2 where poradi = 3",
           "update kexaudit set poradi = 3 where poradi = 0", rehash + " where poradi in (2, 3)"},
          "řádek 2 (nastavení A343nVN"},
-        {"last row removed", {"delete from kexaudit where poradi = 5"}, "končí řádkem 4, ale její hlavička uvádí řádek 5"},
+        {"last row removed",
+         {"delete from kexaudit where poradi = 5"},
+         "končí řádkem 4, ale její hlavička uvádí řádek 5"},
         {"row added behind the head with a hash that fits",
          {"insert into kexaudit (poradi, cas, akce, predmet, predhash) select 6, now(), 'settings', 'A311', hash"
           " from kexaudithead",
@@ -320,7 +326,8 @@ TEST_F(AuditRecordTest, TamperingIsFoundAndTheFirstBrokenRowNamed)
     for (int i = 2; i <= 3; ++i) {
         const std::string row = std::to_string(i);
         db.sql().execute("update kexaudit a join kexaudit b on b.poradi = a.poradi - 1 set a.predhash = b.hash"
-                         " where a.poradi = " + row);
+                         " where a.poradi = "
+                         + row);
         db.sql().execute(rehash + " where poradi = " + row);
     }
     db.sql().execute("update kexaudithead h join kexaudit a on a.poradi = h.poradi set h.hash = a.hash");
@@ -345,7 +352,8 @@ TEST_F(AuditRecordTest, PostingsWithoutTheirRowsAndRowsWithoutTheirPostingsAreFo
          "Zaúčtování 3 (D00003"},
         {"posting cancelled past the program", "update kexinfo set zruseno = now() where cislo = 1",
          "Zaúčtování 1 (D00001) je zrušeno"},
-        {"posting removed", "delete from kexinfo where cislo = 2", "zaznamenává zaúčtování 2 (D00002), které v kexinfo není"},
+        {"posting removed", "delete from kexinfo where cislo = 2",
+         "zaznamenává zaúčtování 2 (D00002), které v kexinfo není"},
     };
     for (const auto& g : gaps) {
         SCOPED_TRACE(g.name);
@@ -357,12 +365,14 @@ TEST_F(AuditRecordTest, PostingsWithoutTheirRowsAndRowsWithoutTheirPostingsAreFo
     // A cancel row for a posting that is no longer cancelled.
     db.sql().execute("delete from kexinfo where cislo = 3");
     db.sql().execute("update kexinfo set zruseno = '0000-00-00' where cislo = 1");
-    db.sql().execute("insert into kexinfo (datum, cislo, soubor, obdobi) values ('2006-05-01 11:00:00', 2, 'D00002', '04/2006')");
+    db.sql().execute(
+        "insert into kexinfo (datum, cislo, soubor, obdobi) values ('2006-05-01 11:00:00', 2, 'D00002', '04/2006')");
     cancel(*ws, 2);
     db.sql().execute("update kexinfo set zruseno = '0000-00-00' where cislo = 2");
     bool named = false;
     for (const auto& f : chainFindings())
-        named |= f.check == "record" && f.text.find("zrušení zaúčtování 2 (D00002), které ale zrušeno není") != std::string::npos;
+        named |= f.check == "record"
+                 && f.text.find("zrušení zaúčtování 2 (D00002), které ale zrušeno není") != std::string::npos;
     EXPECT_TRUE(named) << findingsText(chainFindings());
 }
 
