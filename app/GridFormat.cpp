@@ -152,11 +152,19 @@ QString ColumnCaption(const QString& field)
         {QStringLiteral("uzivatel"), QStringLiteral("Uživatel")},
         {QStringLiteral("pocitac"), QStringLiteral("Počítač")},
         {QStringLiteral("nazevakce"), QStringLiteral("Akce")},
-        {QStringLiteral("zauctovani"), QStringLiteral("Zaúčt.")},
         {QStringLiteral("predmet"), QStringLiteral("Předmět")},
         {QStringLiteral("pred"), QStringLiteral("Před")},
         {QStringLiteral("po"), QStringLiteral("Po")},
         {QStringLiteral("hash"), QStringLiteral("Hash")},
+        // The month state.
+        {QStringLiteral("zalozka"), QStringLiteral("Záložka")},
+        {QStringLiteral("dokladu"), QStringLiteral("Dokladů")},
+        {QStringLiteral("zauctovano"), QStringLiteral("Zaúčtováno")},
+        {QStringLiteral("otevreno"), QStringLiteral("Otevřeno")},
+        {QStringLiteral("zauctovani"), QStringLiteral("Zaúčtování")},
+        {QStringLiteral("duvod"), QStringLiteral("Důvod")},
+        {QStringLiteral("kontrola"), QStringLiteral("Prověření")},
+        {QStringLiteral("zprava"), QStringLiteral("Zpráva pravidel")},
     };
     return captions.value(field.toLower(), field);
 }

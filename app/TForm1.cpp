@@ -270,6 +270,7 @@ void TForm1::buildMenus()
     item(m_userMenu, "Kontrola &kreditu", &TForm1::Kontrolakreditu1Click);
     item(m_userMenu, "&Tervan - definice", &TForm1::Tervandefinice1Click);
     item(m_userMenu, "&Uzavření ÚO (měsíce)", &TForm1::Uzavenmsce1Click);
+    item(m_userMenu, "Stav &měsíce", &TForm1::Stavmesice1Click);
 
     QMenu* service = bar->addMenu(QStringLiteral("&Servis"));
     service->setObjectName(QStringLiteral("Servis"));

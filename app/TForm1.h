@@ -72,6 +72,9 @@ public:
     void backTab(Tab tab);
     void selectAllTab(Tab tab);
     void showFoundDocument(const std::string& kind, const std::string& number);
+    // Opens the session of `period` on `tab` with `document` (as the month state names it) selected
+    // and in view.
+    void openSessionOnDocument(const Period& period, Tab tab, const std::string& document);
     // A printout of "Účto" or "Saldo", or a period summary for the posting list's current row,
     // shown in the print preview.
     void printOut(reports::Printout printout);
@@ -118,6 +121,9 @@ public slots:
     void Kontrolakreditu1Click();
     void Tervandefinice1Click();
     void Uzavenmsce1Click();
+    // "Stav měsíce": the month of the period dialog, per tab and document; a double click on an
+    // open document opens the session on it.
+    void Stavmesice1Click();
     // "Servis", "Pomoc", "Konec"
     void Nastavenprogramu1Click();
     void Smazatnastaveni1Click();

@@ -9,7 +9,7 @@ const std::vector<OptionSpec> kOptionSpecs = {
     {"version", false, false}, {"period", true, false}, {"centre", true, false},  {"only-month", false, false},
     {"tab", true, true},       {"commit", false, false}, {"password", true, false}, {"kind", true, false},
     {"number", true, false},   {"documents", true, false}, {"seed", true, false},
-    {"again", false, false},   {"back", true, true},
+    {"again", false, false},   {"back", true, true},       {"check", false, false},
     {"posting", true, false},  {"by-centre", false, false}, {"out", true, false},
     {"from", true, false},     {"to", true, false},
 };
@@ -51,6 +51,11 @@ const std::vector<Command>& AllCommands()
          N_("the posting settings: every key in loading order with its kind and value, then the journal codes; one "
             "key's value; store one key's value, checked as the settings dialog checks it"),
          {"json"}, 3, SettingsCommand},
+        {"month", "MM/YYYY [--centre C] [--check] [--out FILE.pdf] [--json]",
+         N_("is the month finished? per tab the documents of the month, those posted and by which postings, and "
+            "every document still open with its reason; --check runs the rules over them and rolls back, --out "
+            "writes the printout \"Stav měsíce\"; exit 1 while anything is open"),
+         {"centre", "check", "out", "json"}, 1, MonthCommand},
         {"close-period", "MM/YYYY [--yes] [--json]",
          N_("close the accounting period up to MM/YYYY for the whole suite (asks first) and print the period stored"),
          {"json"}, 1, ClosePeriodCommand},

@@ -63,5 +63,6 @@ int PrintCommand(CommandContext& ctx);
 int ParsePostingNumber(const std::string& text);
 int SettingsCommand(CommandContext& ctx);
 int ClosePeriodCommand(CommandContext& ctx);
+int MonthCommand(CommandContext& ctx);
 
 } // namespace kex::cli

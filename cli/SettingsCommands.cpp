@@ -114,10 +114,17 @@ int ClosePeriodCommand(CommandContext& ctx)
     PeriodClosing closing(ctx.workstation);
     if (!closing.close(month, year)) throw Refused(_("Nothing was closed."));
     const ClosedPeriod now = closing.current();
-    if (ctx.json)
-        ctx.out << nlohmann::json{{"closedPeriod", now.label()}, {"stored", now.stored}}.dump(2) << '\n';
-    else
+    if (ctx.json) {
+        // The documents the question named, open in the months just closed.
+        nlohmann::json open = nlohmann::json::array();
+        for (const OpenInMonth& o : closing.openDocuments())
+            open.push_back({{"month", o.month}, {"tab", InfoOf(o.tab).code}, {"count", o.numbers.size()},
+                            {"numbers", o.numbers}});
+        ctx.out << nlohmann::json{{"closedPeriod", now.label()}, {"stored", now.stored}, {"open", open}}.dump(2)
+                << '\n';
+    } else {
         PrintLabelled(ctx.out, {{_("Closed period:"), now.label()}});
+    }
     return 0;
 }
 

@@ -123,6 +123,11 @@ void TFobdobi::accept()
     QDialog::accept();
 }
 
+Period TFobdobi::shownPeriod() const
+{
+    return ValidatePeriod(us(m_month->text()), us(m_year->text()), us(m_centre->text().trimmed()), false);
+}
+
 void TFobdobi::done(int result)
 {
     saveTexts();

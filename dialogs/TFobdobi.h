@@ -24,6 +24,9 @@ public:
     std::optional<Period> ask();
     // The period of the last "OK".
     const Period& period() const { return m_period; }
+    // The month, year and centre its fields show now, "OK" or not (the fields are kept between
+    // runs); UsageError when they show no period.
+    Period shownPeriod() const;
 
     void accept() override;
     void done(int result) override;

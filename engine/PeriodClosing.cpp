@@ -6,6 +6,7 @@
 #include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
+#include "engine/MonthState.h"
 #include "engine/Workstation.h"
 #include "values/Values.h"
 
@@ -60,7 +61,17 @@ bool PeriodClosing::close(int month, int year)
     // The period is kept in the suite's one row of definitions; without it nothing can be stored.
     if (m_ws.connection().query("select count(*) as n from tervan")[0].asInt("n") == 0)
         throw std::runtime_error("Uzavřené účetní období nelze uložit: tabulka tervan nemá žádný řádek.");
-    if (!m_ws.prompter().ask(question, Icon::Help, "OK", "Zpět")) return false;
+    // The months between the closed period and the new one that still have open documents. They
+    // inform the question and do not stop the closing: a setting the lists cannot use is told.
+    std::string openNote;
+    try {
+        m_open = OpenDocumentsAfter(m_ws, now.valid ? now.year * 100 + now.month : 0, month, year);
+        if (!m_open.empty()) openNote = "\nNezaúčtované doklady:\n" + OpenDocumentsText(m_open);
+    } catch (const UsageError& e) {
+        m_open.clear();
+        openNote = std::string("\nNezaúčtované doklady nelze zjistit: ") + e.what();
+    }
+    if (!m_ws.prompter().ask(question + openNote, Icon::Help, "OK", "Zpět")) return false;
     // The closing and its row of the record of actions, with the value it replaced as the
     // transaction finds it, commit together or not at all.
     db::Connection& c = m_ws.connection();

@@ -2,6 +2,9 @@
 // The suite's closed accounting period (tervan.uzavreneuo, YYYYMM): how it is shown and how
 // "Uzavření ÚO (měsíce)" and kexc close-period move it.
 #include <string>
+#include <vector>
+
+#include "engine/MonthState.h"
 
 namespace kex {
 
@@ -38,9 +41,14 @@ public:
     // a month outside 1–12 or a year outside ClosingYears, and std::runtime_error when tervan has
     // no row to store the period in, before anything is asked.
     bool close(int month, int year);
+    // The documents the last close() found open in the months it was to close (after the closed
+    // period up to the new one). Its question names them after its first sentence, a month a
+    // line: "04/2006: PV 3, DP 1".
+    const std::vector<OpenInMonth>& openDocuments() const { return m_open; }
 
 private:
     Workstation& m_ws;
+    std::vector<OpenInMonth> m_open;
 };
 
 } // namespace kex

@@ -9,6 +9,8 @@
 #include "engine/JournalColumns.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
+#include "engine/PeriodClosing.h"
+#include "engine/TabLists.h"
 #include "engine/Workstation.h"
 #include "core/ResultDbf.h"
 
@@ -115,63 +117,23 @@ void PostingSession::releaseWorkingTables()
     db::ReleaseNamedLock(m_ws.connection(), "kex_working_tables");
 }
 
-std::string PostingSession::periodCondition(const std::string& d) const
-{
-    const SessionState& st = m_session;
-    if (st.JenUO) return "\n AND YEAR(" + d + ") = " + st.PostingYear + " AND MONTH(" + d + ") = " + st.PostingMonth;
-    // Every month is closed by day 31; the server compares the text as a date.
-    return "\n AND " + d + " <= \"" + st.PostingYear + "-" + st.PostingMonth + "-31\"";
-}
-
-std::string PostingSession::centreCondition(const std::string& s) const
-{
-    const SessionState& st = m_session;
-    std::string out;
-    if (!st.PostingCentre.empty()) out += "\n AND " + s + " = " + TextLiteral(st.PostingCentre);
-    const std::string& bez = st.settings.BezStredisko;
-    if (bez.empty()) return out;
-    if (BezStrediskoIsList(bez)) out += "\n AND " + s + " NOT IN (" + bez + ")";
-    else out += "\n AND " + s + " <> " + TextLiteral(bez);
-    return out;
-}
-
-std::string PostingSession::conditions(const std::string& d, const std::string& s) const
-{
-    return periodCondition(d) + centreCondition(s);
-}
-
-bool PostingSession::tabVisible(Tab tab) const
-{
-    const Settings& s = m_session.settings;
-    switch (tab) {
-    case Tab::PO: return s.UctovatPokladnu;
-    case Tab::DP: return s.UctovatDopravu;
-    case Tab::KS: return s.UctovatKrmneSmesi;
-    default: return true;
-    }
-}
+bool PostingSession::tabVisible(Tab tab) const { return TabSwitchedOn(tab, m_session.settings); }
 
 void PostingSession::open(const Period& period)
 {
+    // The rules do not test the closed period, and a late correction of a closed month is the
+    // accountant's decision: a question, not a refusal, before anything changes.
+    const ClosedPeriod closed = PeriodClosing(m_ws).current();
+    if (closed.valid && closed.year * 100 + closed.month >= std::stoi(period.year) * 100 + std::stoi(period.month)
+        && !m_ws.prompter().ask("Období " + period.month + "/" + period.year + " je uzavřené. Přesto účtovat?",
+                                Icon::Warning, "OK", "Zpět"))
+        throw Refused("Zrušeno uživatelem.", true);
     if (m_state != AreaState::Idle) returnToIdle();
     db::Connection& c = m_ws.connection();
     acquireWorkingTables();
     try {
-        m_period = period;
+        startPeriod(period);
         SessionState& st = m_session;
-        st.PostingMonth = period.month;
-        st.PostingYear = period.year;
-        st.PostingCentre = period.centre;
-        st.JenUO = period.onlyMonth;
-        VatRates rates = VatRatesOfYear(std::stoi(period.year));
-        st.VatRateReduced = rates.reduced;
-        st.VatRateStandard = rates.standard;
-        LoadSettings(c, m_ws.prompter(), st.settings);
-        ValidateBezStredisko(st.settings.BezStredisko);
-        st.clearKeyLists();
-        for (auto& l : m_lists) l.clear();
-        m_posted.fill(false);
-        m_postOrder.clear();
         m_reviewed.reset();
         m_state = AreaState::SessionOpen;
         m_ws.prompter().progress("Otevírání období", 0, 14);
@@ -184,24 +146,22 @@ void PostingSession::open(const Period& period)
             script.add("UPDATE " + table + " set " + column + " = " + kSessionMarker.sql());
             script.add("where " + column + " < " + kNotPosted);
             for (const auto& l : base) script.add(l);
-            std::string cond = conditions(d, "stredisko");
+            std::string cond = PeriodCondition(st, d) + CentreCondition(st, "stredisko");
             script.add(cond.substr(1));
             if (!extra.empty()) script.add(extra);
             script.add(";");
         };
-        const std::string pvDp = " AND (dp = \"1\" OR dp = \"2\" OR dp = \"5\" OR (dp = \"0\" AND cislofakt <> \" \"))";
-        const std::string vnDoc = " AND (cislofakt <> \" \" OR uctenka <> \" \")";
-        mark("pv", "datumkexct", {pvDp}, "datum");
-        mark("vn", "datumkexcf", {vnDoc}, "datumvn1");
-        mark("vn", "datumkexct", {vnDoc}, "datumvn1");
-        mark("vu", "datumkexcf", {" AND cislofakt <> \" \""}, "datumvu");
-        mark("vu", "datumkexct", {" AND cislofakt <> \" \""}, "datumvu");
-        mark("pv9", "datumkexct", {" AND pohyb = \"9\"", " AND nc > 0"}, "datum");
-        mark("smesi", "datumkexct", {" AND smes = \"1\"", " AND nc > 0"}, "datum");
+        mark("pv", "datumkexct", TabKindLines(Tab::PV), "datum");
+        mark("vn", "datumkexcf", TabKindLines(Tab::VN), "datumvn1");
+        mark("vn", "datumkexct", TabKindLines(Tab::VN), "datumvn1");
+        mark("vu", "datumkexcf", TabKindLines(Tab::VU), "datumvu");
+        mark("vu", "datumkexct", TabKindLines(Tab::VU), "datumvu");
+        mark("pv9", "datumkexct", TabKindLines(Tab::KA), "datum");
+        mark("smesi", "datumkexct", TabKindLines(Tab::SM), "datum");
         if (tabVisible(Tab::PO))
             mark("pokladna", "datumkexct", {}, "zedne",
                  st.settings.NeuctovatPrijemZaUctenkySEU ? " AND typ <> 'SEU'" : "");
-        if (tabVisible(Tab::KS)) mark("krsmesi", "datumkexct", {" AND smes = \"1\"", " AND nc > 0"}, "datum");
+        if (tabVisible(Tab::KS)) mark("krsmesi", "datumkexct", TabKindLines(Tab::KS), "datum");
         script.add("DROP TABLE IF EXISTS kexcdotmp;");
         script.add("CREATE TABLE kexcdotmp\nselect * from kexcto limit 0,0;");
         // Accounts, centres and codes wider than the journal reach the commit whole, which refuses them.
@@ -217,56 +177,24 @@ void PostingSession::open(const Period& period)
         if (const std::string widen = WideningClauses(c, "kexctof"); !widen.empty())
             c.execute("ALTER TABLE `kexcfatmp` " + widen);
 
-        const std::string order = "\n ORDER by cislodokla";
-        std::string pv = "select * from pv\nwhere datumkexct < " + kNotPosted + "\n" + pvDp
-                         + conditions("datum", "stredisko") + order;
+        const std::string pv = TabListSql(Tab::PV, st);
         saveText(m_ws.file("a.txt"), pv);
         fillList(Tab::PV, pv);
-        const std::string bothOpen = "where (datumkexct < " + kNotPosted + "\n AND datumkexcf < " + kNotPosted + ")";
-        const std::string ncOpen = "where (datumkexct < " + kNotPosted + "\n AND datumkexcf > " + kNotPosted + ")";
-        countMultiDelivery("select cislofakt,count(*) as pocetd from vn\n" + bothOpen + "\n AND cislofakt <> \" \""
-                               + conditions("datumvn1", "stredisko") + "\n GROUP by cislofakt",
-                           st.MultiDeliveryInvoicesVN);
-        fillList(Tab::VNnc, "select * from vn\n" + ncOpen + "\n" + vnDoc + conditions("datumvn1", "stredisko") + order);
-        fillList(Tab::VN, "select * from vn\nwhere (datumkexcf < " + kNotPosted + ")\n" + vnDoc
-                              + conditions("datumvn1", "stredisko") + order);
-        countMultiDelivery("select cislofakt,count(*) as pocetd from vu\n" + bothOpen + "\n AND cislofakt <> \" \""
-                               + conditions("datumvu", "stredisko") + "\n GROUP by cislofakt",
-                           st.MultiDeliveryInvoicesVU);
-        fillList(Tab::VUnc, "select * from vu\n" + ncOpen + "\n AND cislofakt <> \" \"" + conditions("datumvu", "stredisko") + order);
-        fillList(Tab::VU, "select * from vu\nwhere datumkexcf < " + kNotPosted + "\n AND cislofakt <> \" \""
-                              + conditions("datumvu", "stredisko") + order);
-        fillList(Tab::KA, "select * from pv9\nwhere datumkexct < " + kNotPosted + "\n AND pohyb = \"9\"\n AND nc > 0"
-                              + conditions("datum", "stredisko") + order);
-        fillList(Tab::SM, "select * from smesi\nwhere datumkexct < " + kNotPosted + "\n AND smes = \"1\"\n AND nc > 0"
-                              + conditions("datum", "stredisko") + order);
-        std::string vpPeriod = st.JenUO ? periodCondition("vp.datum")
-                                        : "\n AND DATE_FORMAT(vp.datum,\"%Y%m\") <= \"" + st.PostingYear + st.PostingMonth + "\"";
-        std::string vp = "select vp.* from vp\nwhere vp.datumkexct < " + kNotPosted + "\n AND vp.potvrzeno > " + kNotPosted
-                         + vpPeriod + centreCondition("vp.stredisko")
-                         + "\n AND CONCAT(vp.pohyb,vp.cislodokla) not IN\n (select CONCAT(vpa.pohyb,vpa.cislodokla) as podok from vp vpa\n"
-                           " where vpa.nc=0 GROUP by podok ORDER by podok)\n GROUP by vp.cislodokla, vp.pohyb\n"
-                           " ORDER by vp.cislodokla, vp.pohyb";
+        countMultiDelivery(MultiDeliverySql(Tab::VN, st), st.MultiDeliveryInvoicesVN);
+        fillList(Tab::VNnc, TabListSql(Tab::VNnc, st));
+        fillList(Tab::VN, TabListSql(Tab::VN, st));
+        countMultiDelivery(MultiDeliverySql(Tab::VU, st), st.MultiDeliveryInvoicesVU);
+        fillList(Tab::VUnc, TabListSql(Tab::VUnc, st));
+        fillList(Tab::VU, TabListSql(Tab::VU, st));
+        fillList(Tab::KA, TabListSql(Tab::KA, st));
+        fillList(Tab::SM, TabListSql(Tab::SM, st));
+        const std::string vp = TabListSql(Tab::VP, st);
         saveText(m_ws.file("avp.txt"), vp);
         fillList(Tab::VP, vp);
-        if (tabVisible(Tab::PO))
-            fillList(Tab::PO, "select * from pokladna\nwhere datumkexct < " + kNotPosted + "\n and cislo = 1"
-                                  + conditions("zedne", "stredisko")
-                                  + (st.settings.NeuctovatPrijemZaUctenkySEU ? "\n AND typ <> 'SEU'" : "")
-                                  + "\n ORDER by pokdoklad");
-        if (tabVisible(Tab::DP))
-            fillList(Tab::DP, "select * from dopr_kexc\nwhere datumkexct IS NULL" + conditions("den_plneni", "ode_ico")
-                                  + "\n GROUP by faktura ORDER by faktura");
-        if (tabVisible(Tab::KS))
-            fillList(Tab::KS, "select * from krsmesi\nwhere datumkexct < " + kNotPosted + "\n AND smes = \"1\"\n AND nc > 0"
-                                  + conditions("datum", "stredisko") + order);
+        for (Tab tab : {Tab::PO, Tab::DP, Tab::KS})
+            if (tabVisible(tab)) fillList(tab, TabListSql(tab, st));
 
-        m_uniArticles.clear();
-        if (st.settings.TypUcto == "UNI")
-            for (db::Row r : c.query("select nomenkla from cenik where UNISTREDISKO=\"V\"")) m_uniArticles.insert(r.text("nomenkla"));
-        m_dealertopc.clear();
-        for (db::Row r : c.query("select * from dealertopc")) m_dealertopc.emplace(r.text("dealer"), r.text("stredisko"));
-        m_strtopc.load(c);
+        loadLookups();
         m_ws.prompter().progress("Otevírání období", 14, 14);
     } catch (...) {
         // A failed opening leaves no session behind and frees the working tables for others.
@@ -283,12 +211,47 @@ void PostingSession::open(const Period& period)
     }
 }
 
-void PostingSession::fillList(Tab tab, const std::string& sql)
+void PostingSession::startPeriod(const Period& period)
+{
+    m_period = period;
+    SessionState& st = m_session;
+    st.PostingMonth = period.month;
+    st.PostingYear = period.year;
+    st.PostingCentre = period.centre;
+    st.JenUO = period.onlyMonth;
+    VatRates rates = VatRatesOfYear(std::stoi(period.year));
+    st.VatRateReduced = rates.reduced;
+    st.VatRateStandard = rates.standard;
+    LoadSettings(m_ws.connection(), m_ws.prompter(), st.settings);
+    ValidateBezStredisko(st.settings.BezStredisko);
+    st.clearKeyLists();
+    for (auto& l : m_lists) l.clear();
+    m_posted.fill(false);
+    m_postOrder.clear();
+}
+
+void PostingSession::loadLookups()
+{
+    db::Connection& c = m_ws.connection();
+    m_uniArticles.clear();
+    if (m_session.settings.TypUcto == "UNI")
+        for (db::Row r : c.query("select nomenkla from cenik where UNISTREDISKO=\"V\"")) m_uniArticles.insert(r.text("nomenkla"));
+    m_dealertopc.clear();
+    for (db::Row r : c.query("select * from dealertopc")) m_dealertopc.emplace(r.text("dealer"), r.text("stredisko"));
+    m_strtopc.load(c);
+}
+
+void PostingSession::loadList(Tab tab, const std::string& sql)
 {
     TabList& l = m_lists[index(tab)];
     l.rows = withoutTrailingBlanks(m_ws.connection().query(sql));
     l.selected.assign(l.rows.size(), 0);
     l.open = true;
+}
+
+void PostingSession::fillList(Tab tab, const std::string& sql)
+{
+    loadList(tab, sql);
     writeDbf(tab);
     m_ws.prompter().progress("Otevírání období", static_cast<long>(index(tab)) + 1, 14);
 }
@@ -339,6 +302,20 @@ std::vector<std::string> PostingSession::selectByKeys(Tab tab, const std::vector
         if (!found) missing.push_back(key);
     }
     return missing;
+}
+
+std::optional<std::size_t> PostingSession::selectDocument(Tab tab, const std::string& document)
+{
+    TabList& l = m_lists[index(tab)];
+    std::optional<std::size_t> first;
+    l.selected.assign(l.size(), 0);
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        if (DocumentKeyOf(tab, l.rows[i]) != document) continue;
+        if (!first) first = i;
+        l.selected[i] = 1;
+        rowClicked(tab, i);
+    }
+    return first;
 }
 
 RuleContext PostingSession::ruleContext(Tab tab)
@@ -402,7 +379,8 @@ void PostingSession::restoreBefore(const SessionState& state, const StrtopcCurso
     m_strtopc.restore(cursor);
 }
 
-TabPostResult PostingSession::runRule(Tab tab, const std::vector<char>& selection, std::vector<std::string>& warnings)
+TabPostResult PostingSession::runRule(Tab tab, const std::vector<char>& selection, std::vector<std::string>& warnings,
+                                      bool showProgress)
 {
     const TabInfo& info = InfoOf(tab);
     TabList& l = m_lists[index(tab)];
@@ -420,18 +398,21 @@ TabPostResult PostingSession::runRule(Tab tab, const std::vector<char>& selectio
     RuleContext ctx = ruleContext(tab);
     const std::string what = "Účtování " + std::string(info.code);
     Prompter& prompter = m_ws.prompter();
-    prompter.progress(what, 0, 0);
-    m_writer.onFlush([&](long long rows) { prompter.progress(what, static_cast<long>(rows), 0); });
+    if (showProgress) {
+        prompter.progress(what, 0, 0);
+        m_writer.onFlush([&](long long rows) { prompter.progress(what, static_cast<long>(rows), 0); });
+    }
     struct ProgressEnd {
         Prompter& p;
         const std::string& what;
         LineWriter& w;
+        bool shown;
         ~ProgressEnd()
         {
             w.onFlush(nullptr);
-            p.progress(what, 1, 1);
+            if (shown) p.progress(what, 1, 1);
         }
-    } progressEnd{prompter, what, m_writer};
+    } progressEnd{prompter, what, m_writer, showProgress};
     // Documents whose lines were written while their centre was missing from strtopc: the lines
     // carry the structure of the row that was current, and the accountant should define the centre.
     std::vector<std::pair<std::string, std::string>> missingCentres; // document, centre

@@ -75,6 +75,21 @@ struct PostingRow {
     bool notExported() const;
 };
 
+// How the rules take one document in a dry run ("Prověřit" of the month state).
+enum class CheckOutcome {
+    Ok,      // posted, balanced, nothing to say
+    Warning, // posted, but the rules warn (a centre strtopc does not know, …)
+    Refused, // the rules leave it on the list or unbalanced
+};
+
+struct DocumentCheck {
+    CheckOutcome outcome = CheckOutcome::Ok;
+    std::string message; // the rules' own words; empty for Ok
+};
+
+// Per tab, per document as DocumentKeyOf names it.
+using RulesCheck = std::map<Tab, std::map<std::string, DocumentCheck>>;
+
 // The named lock an export and a cancel of posting `cislo` both take, so that neither runs while
 // the other does.
 std::string PostingLockName(int cislo);
@@ -113,8 +128,10 @@ public:
     const Period& period() const { return m_period; }
 
     // "Zaúčtování dokladů" once the period dialog gave its values: marks the candidates, empties
-    // the working tables and fills every visible tab's list. Refused (exit 1) while another
-    // workstation holds the working tables.
+    // the working tables and fills every visible tab's list. A period at or before the suite's
+    // closed period is asked about first ("Období 03/2006 je uzavřené. Přesto účtovat?"; "Zpět"
+    // is Refused, nothing changed). Refused (exit 1) while another workstation holds the working
+    // tables.
     void open(const Period& period);
 
     bool tabVisible(Tab tab) const;
@@ -129,6 +146,10 @@ public:
     // Selects the rows whose key column (cislodokla, pokdoklad, faktura) is one of `keys`,
     // spreading over invoices of several rows as a click does. Returns keys no row has.
     std::vector<std::string> selectByKeys(Tab tab, const std::vector<std::string>& keys);
+    // Selects the one document the month state names ("101", a transfer as "5001/V") and nothing
+    // else, spreading over an invoice of several rows as a click does. The list row of the
+    // document's first row, nullopt when the list does not hold it.
+    std::optional<std::size_t> selectDocument(Tab tab, const std::string& document);
 
     // The post button: refuses with "Není vybrán žádny doklad." when nothing is selected, asks
     // the tab's question, then runs the rule in one transaction. A database error rolls the
@@ -141,6 +162,15 @@ public:
     // written as that tab writes it. Nothing is asked. A database error rolls the whole back
     // out, and the session stands as before it. A tab not posted removes nothing.
     TabBackResult back(Tab tab);
+
+    // "Prověřit": a dry run of the rules over every document the lists of `period` offer, every
+    // switched-on tab posted in the order of the tab bar with all its rows, as a session would
+    // post them, and then rolled back. It holds the working-tables lock like a session (refused
+    // while another workstation holds it) and writes into temporary working tables of its own
+    // connection, so the shared working tables, whatever they hold, are not touched at all; no
+    // stamp, journal row or marker changes. Refused while this workstation's posting area shows
+    // anything: its lists and state would be lost.
+    RulesCheck checkRules(const Period& period);
 
     // "Zaúčtovat": checks, numbers and commits the open posting; returns to idle.
     CommitResult commit();
@@ -233,14 +263,26 @@ private:
     static int tagOf(Tab tab) { return static_cast<int>(tab) + 1; }
     PostedTab postedTab(Tab tab, const std::vector<char>& selection) const;
     // Runs the tab's rule over `selection` inside the caller's transaction and gathers the
-    // warnings its post shows.
-    TabPostResult runRule(Tab tab, const std::vector<char>& selection, std::vector<std::string>& warnings);
+    // warnings its post shows (the dry run shows no progress of its own posts).
+    TabPostResult runRule(Tab tab, const std::vector<char>& selection, std::vector<std::string>& warnings,
+                          bool showProgress = true);
     // The session and cursor as they stood before `posted` (the settings stay as loaded).
     void restoreBefore(const SessionState& state, const StrtopcCursor::Position& cursor);
-    std::string periodCondition(const std::string& dateColumn) const;
-    std::string centreCondition(const std::string& centreColumn) const;
-    std::string conditions(const std::string& dateColumn, const std::string& centreColumn) const;
+    // The period and centre of a session with its settings and VAT rates; no key list, no list.
+    // UsageError for a bad BezStredisko.
+    void startPeriod(const Period& period);
+    // The look-ups the rules read once per session: the UNI price-list set, dealer centres, strtopc.
+    void loadLookups();
+    // The list's rows as the rules walk them, nothing selected; fillList also writes its dBASE copy.
+    void loadList(Tab tab, const std::string& sql);
     void fillList(Tab tab, const std::string& sql);
+    // The dry run of one tab (DryRun.cpp): its documents as units of rows a click selects
+    // together, and the units [begin, end) posted as one run, halved while the run is not clean.
+    std::map<std::string, DocumentCheck> checkTab(Tab tab, long& done, long total);
+    std::vector<std::vector<std::size_t>> checkUnits(Tab tab, const std::vector<std::string>& keys);
+    void checkRange(Tab tab, const std::vector<std::string>& keys, const std::vector<std::vector<std::size_t>>& units,
+                    std::size_t begin, std::size_t end, int depth, std::map<std::string, DocumentCheck>& out,
+                    long& done, long total);
     void countMultiDelivery(const std::string& sql, std::string& target);
     void writeDbf(Tab tab);
     void requireFoundDocumentPosted();

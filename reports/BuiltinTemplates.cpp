@@ -126,6 +126,20 @@ column: zauctovani | Zaúčt. | 12 | right
 column: predmet | Předmět | 40
 column: pred | Před | 35
 column: po | Po | 55
+        {"stav.pts", R"(# "Stav měsíce": per tab the documents of the month, those posted, those open and the postings;
+# then every open document with the reason it is open and, after "Prověřit", what the rules say.
+title: Stav měsíce
+page: landscape
+column: zalozka | Záložka | 16
+column: dokladu | Dokladů | 16 | right
+column: zauctovano | Zaúčtováno | 19 | right
+column: otevreno | Otevřeno | 16 | right
+column: zauctovani | Zaúčtování | 34
+column: doklad | Doklad | 22
+column: mesic | Měsíc | 16
+column: duvod | Důvod | 40
+column: kontrola | Prověření | 24
+column: zprava | Zpráva pravidel | 70
 )"},
         {"f.pts", R"(# The open-item records of the posting shown.
 title: Opis saldokonta

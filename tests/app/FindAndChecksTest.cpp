@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include "app/ActionHistoryDialog.h"
+#include "app/MonthStateDialog.h"
 #include "app/ResultModel.h"
 #include "app/TabGrid.h"
 #include "app/UiTestSupport.h"
@@ -293,6 +295,71 @@ private slots:
              {"Historie akcí", "Všechny akce, stanice 03; hash posledního řádku b2", "A311", "D00012", "zaúčtování"})
             QVERIFY2(text.find(part) != std::string::npos, (std::string(part) + " in:\n" + text).c_str());
         QVERIFY(text.find("zrušeno") == std::string::npos);
+    }
+
+    // "Stav měsíce" of the period dialog's month: the tab's counts, the open documents, "Prověřit",
+    // "Tisk", and a double click that opens the session on the document's tab with it selected.
+    void monthStateChecksTheMonthAndOpensTheSessionOnADocument()
+    {
+        WindowFixture fx;
+        KEX_REQUIRE_DB(fx);
+        addPostedReceipt(fx.db.sql());
+        DialogAnswerer answerer;
+        TForm1& w = fx.start();
+        QStringList previews;
+        w.openPreview = [&previews](QPrintPreviewDialog& d) { previews << d.windowTitle(); };
+        QAction* state = action(w, QStringLiteral("Uživatel"), QStringLiteral("Stav měsíce"));
+        QVERIFY(state);
+
+        auto cell = [](TabGrid* g, int row, const char* field) {
+            const db::Result& r = g->resultModel()->result();
+            return QString::fromStdString(r[static_cast<std::size_t>(g->listRow(row))].text(field));
+        };
+        auto rowOf = [&](TabGrid* g, const char* field, const QString& value) {
+            for (int i = 0; i < g->model()->rowCount(); ++i)
+                if (cell(g, i, field) == value) return i;
+            return -1;
+        };
+        answerer.script.push_back([&](QDialog* d) {
+            auto* dialog = static_cast<MonthStateDialog*>(d);
+            QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("stavNadpis"))->text().startsWith(QStringLiteral("Období 04/2006")));
+            TabGrid* tabs = dialog->tabsGrid();
+            const int pv = rowOf(tabs, "zalozka", QStringLiteral("PV"));
+            QVERIFY(pv >= 0);
+            // 101 to 103 of April, 101 posted; open: 102, 103 and 104 of March.
+            QCOMPARE(cell(tabs, pv, "dokladu"), QStringLiteral("3"));
+            QCOMPARE(cell(tabs, pv, "zauctovano"), QStringLiteral("1"));
+            QCOMPARE(cell(tabs, pv, "otevreno"), QStringLiteral("3"));
+            QCOMPARE(cell(tabs, pv, "zauctovani"), QStringLiteral("1"));
+            TabGrid* open = dialog->openGrid();
+            QCOMPARE(open->model()->rowCount(), 3);
+            QCOMPARE(cell(open, rowOf(open, "doklad", QStringLiteral("104")), "mesic"), QStringLiteral("03/2006"));
+            QCOMPARE(cell(open, 0, "kontrola"), QString());
+
+            dialog->findChild<QPushButton*>(QStringLiteral("stavProverit"))->click();
+            for (int i = 0; i < 3; ++i) QCOMPARE(cell(open, i, "kontrola"), QStringLiteral("v pořádku"));
+            QCOMPARE(fx.db.sql().query("select count(*) as n from pv where datumkexct = '1999-09-09'")[0].asInt("n"), 0);
+
+            dialog->findChild<QPushButton*>(QStringLiteral("stavTisk"))->click();
+            QCOMPARE(previews, QStringList{QStringLiteral("Tervan05 - Stav měsíce")});
+
+            const QModelIndex doc = open->model()->index(rowOf(open, "doklad", QStringLiteral("102")), 1);
+            open->scrollTo(doc);
+            const QPoint at = open->visualRect(doc).center();
+            QTest::mouseClick(open->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(open->viewport(), Qt::LeftButton, {}, at);
+        });
+        state->trigger();
+        QVERIFY(answerer.script.empty());
+
+        QCOMPARE(w.posting().areaState(), AreaState::SessionOpen);
+        QCOMPARE(w.tabs()->currentIndex(), w.tabIndex(Tab::PV));
+        const TabList& list = w.posting().list(Tab::PV);
+        std::vector<std::string> selected;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list.selected[i]) selected.push_back(list.rows[i].text("cislodokla"));
+        QCOMPARE(selected, std::vector<std::string>{"102"});
+        QCOMPARE(w.grid(Tab::PV)->selectionModel()->selectedRows().size(), 1);
     }
 
     void aboutBoxShowsTheVersion()

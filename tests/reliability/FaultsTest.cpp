@@ -4,6 +4,9 @@
 // the working-table reader respect another workstation's session.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -42,9 +45,15 @@ protected:
         s.post(Tab::PV);
     }
     long long count(const std::string& sql) { return db.sql().query(sql)[0].asInt("n"); }
+    // A killed connection's lock is freed once the server has ended that connection's thread,
+    // which under load may be a moment after the KILL returned.
     bool workingTablesFree()
     {
-        return count("select IS_FREE_LOCK(CONCAT(DATABASE(),'.kex_working_tables')) as n") == 1;
+        for (int i = 0; i < 100; ++i) {
+            if (count("select IS_FREE_LOCK(CONCAT(DATABASE(),'.kex_working_tables')) as n") == 1) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
 
     test::TestDatabase db;
