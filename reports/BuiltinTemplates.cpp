@@ -126,6 +126,7 @@ column: zauctovani | Zaúčt. | 12 | right
 column: predmet | Předmět | 40
 column: pred | Před | 35
 column: po | Po | 55
+)"},
         {"stav.pts", R"(# "Stav měsíce": per tab the documents of the month, those posted, those open and the postings;
 # then every open document with the reason it is open and, after "Prověřit", what the rules say.
 title: Stav měsíce

@@ -18,7 +18,6 @@
 #include <fstream>
 
 #include <QComboBox>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
