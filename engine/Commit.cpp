@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "db/NamedLock.h"
 #include "engine/JournalColumns.h"
@@ -162,6 +163,17 @@ public:
         }
     }
     void rollback() { m_c.execute("ROLLBACK"); }
+    // The transaction's row of the record of actions, sent as its last statements.
+    void audit(const AuditActor& actor, const AuditEntry& entry)
+    {
+        const std::vector<std::string> statements = AuditStatements(actor, entry);
+        exec(statements[0]);
+        if (m_c.affectedRows() == 0) {
+            rollback();
+            RefuseWithoutAuditHead();
+        }
+        exec(statements[1]);
+    }
 
 private:
     Workstation& m_ws;
@@ -456,6 +468,13 @@ CommitResult PostingSession::commit()
              + TextLiteral(result.file) + ",\n" + number + ",\n" + HeaderAmountLiteral(result.md) + ",\n"
              + HeaderAmountLiteral(result.dal) + ",\n" + HeaderAmountLiteral(result.vl) + ",\n"
              + HeaderAmountLiteral(result.fa) + ")");
+    run.audit(
+        m_ws.actor(),
+        AuditEntry{"commit", result.number, result.file, "",
+                   st.PostingMonth + "/" + st.PostingYear + ", "
+                       + (st.PostingCentre.empty() ? std::string("všechna střediska") : "středisko " + st.PostingCentre)
+                       + ", MD " + reports::FormatAmount(result.md) + ", DAL " + reports::FormatAmount(result.dal),
+                   "", ""});
     run.exec("commit");
 
     // The posting is in the books now, whatever the clean-up below meets (a document row another

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AuditTrail.h"
 #include "engine/Workstation.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
@@ -188,6 +189,9 @@ VerifyReport VerifyBooks(Workstation& ws)
                         + " označeno relací, která skončila bez úklidu (uklidí je příští otevření období).");
         }
     }
+
+    report.actions = AuditRowCount(c);
+    for (auto& f : VerifyAuditRecord(c)) report.findings.push_back(std::move(f));
     return report;
 }
 
