@@ -145,6 +145,17 @@ QString ColumnCaption(const QString& field)
         {QStringLiteral("typ"), QStringLiteral("Typ")},
         {QStringLiteral("datumkexct"), QStringLiteral("Zaúčtováno")},
         {QStringLiteral("datumkexcf"), QStringLiteral("Faktura zaúčtována")},
+        // The record of actions ("Historie akcí").
+        {QStringLiteral("poradi"), QStringLiteral("Ř.")},
+        {QStringLiteral("cas"), QStringLiteral("Čas")},
+        {QStringLiteral("cislopc"), QStringLiteral("Stanice")},
+        {QStringLiteral("uzivatel"), QStringLiteral("Uživatel")},
+        {QStringLiteral("pocitac"), QStringLiteral("Počítač")},
+        {QStringLiteral("nazevakce"), QStringLiteral("Akce")},
+        {QStringLiteral("predmet"), QStringLiteral("Předmět")},
+        {QStringLiteral("pred"), QStringLiteral("Před")},
+        {QStringLiteral("po"), QStringLiteral("Po")},
+        {QStringLiteral("hash"), QStringLiteral("Hash")},
         // The month state.
         {QStringLiteral("zalozka"), QStringLiteral("Záložka")},
         {QStringLiteral("dokladu"), QStringLiteral("Dokladů")},

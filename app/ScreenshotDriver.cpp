@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/ActionHistoryDialog.h"
 #include "app/DesktopPrompter.h"
 #include "app/PostingListModel.h"
 #include "dialogs/QtText.h"
@@ -210,6 +211,11 @@ bool ScreenshotDriver::run()
             m_window.showFoundDocument("PV", lines[0].text("doklad"));
             ok = save(m_window, step) && ok;
             m_window.ZpetClick();
+        } else if (step == QLatin1String("history")) {
+            // "Historie akcí": the demo data and whatever the steps before committed.
+            ActionHistoryDialog dialog(&m_window, m_window.workstation(), [](const reports::Report&) {});
+            dialog.show();
+            ok = save(dialog, step) && ok;
         } else if (step == QLatin1String("about")) {
             Dotaz about(&m_window, qs(AboutText()), Icon::Information, QStringLiteral("OK"), QString());
             about.show();

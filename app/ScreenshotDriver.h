@@ -15,8 +15,8 @@ class ScreenshotDriver : public QObject {
 public:
     // `steps` out of: start, period, idle, session, posted (the "Účto" lines with their totals and
     // the status bar), warning (the warning of the PV post over the window, taken during posted),
-    // review, preview (the print preview of the review's "Opis"), find, found, about (in this order
-    // of use), and the settings dialogs (see saveSettingsDialog).
+    // review, preview (the print preview of the review's "Opis"), find, found, history ("Historie
+    // akcí"), about (in this order of use), and the settings dialogs (see saveSettingsDialog).
     ScreenshotDriver(TForm1& window, DesktopPrompter& prompter, QString directory, QStringList steps, QString period);
 
     // Runs every step, saves <step>.png into the directory, closes the window. False when a step

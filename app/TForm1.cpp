@@ -279,6 +279,7 @@ void TForm1::buildMenus()
     item(service, "&Nastavení programu", &TForm1::Nastavenprogramu1Click);
     item(service, "&Smazat nastavení seznamů", &TForm1::Smazatnastaveni1Click);
     item(service, "&Kontrola nové verze", &TForm1::Aktualizaceprogramu1Click);
+    item(service, "&Historie akcí", &TForm1::Historieakci1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Pomoc"));
     help->setObjectName(QStringLiteral("Pomoc"));

@@ -128,6 +128,8 @@ public slots:
     void Nastavenprogramu1Click();
     void Smazatnastaveni1Click();
     void Aktualizaceprogramu1Click();
+    // "Historie akcí": the record of who did what.
+    void Historieakci1Click();
     void Oprogramu1Click();
     void Opravdu1Click();
     // The posting list and its context menu.

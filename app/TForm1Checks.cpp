@@ -1,5 +1,5 @@
 // The commands that read committed data and the program's own: find a document, the price and
-// credit checks, the update check and the about box.
+// credit checks, the record of actions, the update check and the about box.
 #include <QApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -7,8 +7,10 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 #include <thread>
 
+#include "app/ActionHistoryDialog.h"
 #include "app/DesktopPrompter.h"
 #include "app/TForm1.h"
 #include "dialogs/QtText.h"
@@ -87,6 +89,22 @@ void TForm1::Kontrolakreditu1Click()
         m_prompter.message("Kredit překročilo odběratelů: " + std::to_string(*over)
                                + " (seznam v tabulce kredit_prekroceni).",
                            Icon::Warning);
+}
+
+void TForm1::Historieakci1Click()
+{
+    if (m_offline) return;
+    std::unique_ptr<ActionHistoryDialog> dialog;
+    if (!run([&] {
+            dialog = std::make_unique<ActionHistoryDialog>(this, m_ws, [this](const reports::Report& report) {
+                m_pdfName =
+                    QString::fromStdString((m_ws.programDir() / "historie-akci.pdf").lexically_normal().string());
+                showPreview(report);
+            });
+        }))
+        return;
+    dialog->exec();
+    run([&] { dialog->rethrowFailure(); });
 }
 
 void TForm1::Aktualizaceprogramu1Click()

@@ -11,6 +11,7 @@ const std::vector<OptionSpec> kOptionSpecs = {
     {"number", true, false},   {"documents", true, false}, {"seed", true, false},
     {"again", false, false},   {"back", true, true},       {"check", false, false},
     {"posting", true, false},  {"by-centre", false, false}, {"out", true, false},
+    {"from", true, false},     {"to", true, false},
 };
 
 const std::vector<Command>& AllCommands()
@@ -69,9 +70,13 @@ const std::vector<Command>& AllCommands()
          {"json"}, 0, UpdateCheckCommand},
         {"verify", "[--json]",
          N_("audit the books: balanced postings agreeing with their headers, unique numbers and file names, no "
-            "orphan lines, documents stamped by exactly one live posting, markers of ended sessions; exit 1 naming "
-            "each finding"),
+            "orphan lines, documents stamped by exactly one live posting, markers of ended sessions, the record of "
+            "actions whole and naming every posting; exit 1 naming each finding"),
          {"json"}, 0, VerifyCommand},
+        {"audit", "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]",
+         N_("the record of actions that changed the books (who, when, on which workstation, what before and after), "
+            "in its order, and the hash of its last row"),
+         {"from", "to", "json"}, 0, AuditCommand},
     };
     return commands;
 }

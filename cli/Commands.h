@@ -51,6 +51,7 @@ int CheckCommand(CommandContext& ctx);
 int UpdateCheckCommand(CommandContext& ctx);
 int ExportCommand(CommandContext& ctx);
 int VerifyCommand(CommandContext& ctx);
+int AuditCommand(CommandContext& ctx);
 
 // The posting number given as the command's argument (UsageError when it is none).
 int postingNumber(const CommandContext& ctx);

@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/Language.h"
 #include "cli/Output.h"
+#include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "core/Period.h"
 #include "demo/DemoData.h"
@@ -77,8 +78,20 @@ int DemoDataCommand(CommandContext& ctx)
     PostingSession& posting = ctx.workstation.posting();
     posting.acquireWorkingTables();
     DemoDataSummary summary;
+    char period[16];
+    std::snprintf(period, sizeof period, "%02d/%04d", options.month, options.year);
+    // The new documents and their row of the record of actions commit together.
+    auto record = [&](db::Connection& c, const DemoDataSummary& written) {
+        long long rows = 0;
+        for (const auto& [table, count] : written.rows) rows += count;
+        AppendAudit(c, ctx.workstation.actor(),
+                    AuditEntry{"demo-data", 0, "doklady a číselníky", "",
+                               std::to_string(options.documents) + " dokladů, seed " + std::to_string(options.seed)
+                                   + ", období " + period + ", " + std::to_string(rows) + " řádků",
+                               "", ""});
+    };
     try {
-        summary = GenerateDemoData(ctx.workstation.connection(), options);
+        summary = GenerateDemoData(ctx.workstation.connection(), options, record);
     } catch (...) {
         if (ctx.workstation.connection().isOpen()) posting.releaseWorkingTables();
         throw;
@@ -87,8 +100,6 @@ int DemoDataCommand(CommandContext& ctx)
 
     long long total = 0;
     for (const auto& [table, rows] : summary.rows) total += rows;
-    char period[16];
-    std::snprintf(period, sizeof period, "%02d/%04d", options.month, options.year);
     if (ctx.json) {
         nlohmann::json rows = nlohmann::json::object();
         for (const auto& [table, count] : summary.rows) rows[table] = count;

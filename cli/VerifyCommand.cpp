@@ -18,13 +18,15 @@ int VerifyCommand(CommandContext& ctx)
                                   {"postings", report.postings},
                                   {"lines", report.lines},
                                   {"records", report.records},
+                                  {"actions", report.actions},
                                   {"findings", findings}}
                        .dump(2)
                 << '\n';
     } else {
         const std::string counted =
-            Fill(_("Postings {1}, journal lines {2}, open-item records {3}"),
-                 {std::to_string(report.postings), std::to_string(report.lines), std::to_string(report.records)});
+            Fill(_("Postings {1}, journal lines {2}, open-item records {3}, actions recorded {4}"),
+                 {std::to_string(report.postings), std::to_string(report.lines), std::to_string(report.records),
+                  std::to_string(report.actions)});
         if (report.clean())
             ctx.out << Fill(_("{1}: the books hold."), {counted}) << '\n';
         else

@@ -368,7 +368,8 @@ std::array<int, TabCount> splitDocuments(int documents)
 
 } // namespace
 
-DemoDataSummary GenerateDemoData(db::Connection& connection, const DemoDataOptions& options)
+DemoDataSummary GenerateDemoData(db::Connection& connection, const DemoDataOptions& options,
+                                 const std::function<void(db::Connection&, const DemoDataSummary&)>& alongside)
 {
     checkOptions(options);
     const std::array<int, TabCount> counts = splitDocuments(options.documents);
@@ -393,6 +394,7 @@ DemoDataSummary GenerateDemoData(db::Connection& connection, const DemoDataOptio
             writer->flush();
             summary.rows.emplace_back(writer->table(), writer->rows());
         }
+        if (alongside) alongside(connection, summary);
         connection.execute("COMMIT");
         return summary;
     } catch (...) {

@@ -6,6 +6,7 @@
 // The same options give byte-identical tables: every row carries an explicit id, and the numbers
 // come from our own generator, not from the standard library's distributions (whose results differ
 // between library versions).
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,10 @@ struct DemoDataSummary {
 //
 // Options outside their ranges (documents 1 to 1,000,000, month 1 to 12, year 1000 to 9999) throw
 // UsageError before anything is changed.
-DemoDataSummary GenerateDemoData(db::Connection& connection, const DemoDataOptions& options);
+//
+// `alongside`, when given, runs last inside the transaction with the summary (the caller's record
+// of the action): its failure rolls the demo data back as well.
+DemoDataSummary GenerateDemoData(db::Connection& connection, const DemoDataOptions& options,
+                                 const std::function<void(db::Connection&, const DemoDataSummary&)>& alongside = {});
 
 } // namespace kex

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "db/NamedLock.h"
 #include "db/Transaction.h"
@@ -167,6 +168,16 @@ public:
             m_ws.failScript(db::DbError(e.what(), 0, sql), m_sent);
         }
     }
+    // The transaction's row of the record of actions, sent as its last statements. Plain SQL that
+    // reads nothing into the program: a transaction run again writes its row again.
+    void audit(const AuditActor& actor, const AuditEntry& entry)
+    {
+        const std::vector<std::string> statements = AuditStatements(actor, entry);
+        exec(statements[0]);
+        // Refused inside the transaction, which is rolled back on the way out.
+        if (m_c.affectedRows() == 0) RefuseWithoutAuditHead();
+        exec(statements[1]);
+    }
 
 private:
     Workstation& m_ws;
@@ -299,7 +310,7 @@ struct CommitRefused {
 // journal, the stamps and the header. `lines`, `md` and `dal` are what the accountant was asked
 // about.
 void WritePosting(CommitRun& run, const SessionState& st, long long lines, double md, double dal,
-                  const CodePairs& translations, CommitResult& result)
+                  const CodePairs& translations, const AuditActor& actor, CommitResult& result)
 {
     result = CommitResult{};
     const long long last = run.query("select max(cislo) as poci from kexinfo")[0].asInt("poci");
@@ -390,6 +401,13 @@ void WritePosting(CommitRun& run, const SessionState& st, long long lines, doubl
              + TextLiteral(result.file) + ",\n" + number + ",\n" + HeaderAmountLiteral(result.md) + ",\n"
              + HeaderAmountLiteral(result.dal) + ",\n" + HeaderAmountLiteral(result.vl) + ",\n"
              + HeaderAmountLiteral(result.fa) + ")");
+    run.audit(
+        actor,
+        AuditEntry{"commit", result.number, result.file, "",
+                   st.PostingMonth + "/" + st.PostingYear + ", "
+                       + (st.PostingCentre.empty() ? std::string("všechna střediska") : "středisko " + st.PostingCentre)
+                       + ", MD " + reports::FormatAmount(result.md) + ", DAL " + reports::FormatAmount(result.dal),
+                   "", ""});
 }
 
 } // namespace
@@ -485,9 +503,9 @@ CommitResult PostingSession::commit()
     CommitRun run(m_ws);
     CommitResult result;
     try {
-        m_ws.transaction(
-            [&] { WritePosting(run, st, lines, md, dal, translations, result); }, {kWorkingTablesLock, kNumberingLock},
-            [&](std::string_view sql) { run.exec(std::string(sql)); });
+        m_ws.transaction([&] { WritePosting(run, st, lines, md, dal, translations, m_ws.actor(), result); },
+                         {kWorkingTablesLock, kNumberingLock},
+                         [&](std::string_view sql) { run.exec(std::string(sql)); });
     } catch (const CommitRefused& r) {
         refuse(r.text);
     }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "core/ProgramSettings.h"
 #include "db/NamedLock.h"
@@ -60,6 +61,22 @@ void stampExported(db::Connection& c, const PostingRow& posting, const DateTime&
         throw Refused("Zaúčtování " + std::to_string(posting.cislo)
                       + " bylo během exportu zrušeno; není označeno jako exportované.");
     c.execute("update kexinfo set doucta = " + StampLiteral(stamp) + " where datum = " + T);
+}
+
+// The export's row of the record of actions, in the stamp's transaction: the posting, when it
+// was exported before, and where it went.
+void recordExport(db::Connection& c, const AuditActor& actor, const PostingRow& posting, const ExportResult& result)
+{
+    std::string after = result.target.empty() ? std::string("(TypUcto prázdné)") : result.target;
+    if (result.target == "Navision") {
+        after += ": dávka " + std::to_string(posting.cislo);
+    } else {
+        after += ":";
+        for (std::size_t i = 0; i < result.files.size(); ++i) after += (i ? ", " : " ") + result.files[i];
+    }
+    const std::string before =
+        DateYYYYMMDD(posting.doucta) > "20021212" ? "exportováno " + DisplayDateTime(posting.doucta) : std::string();
+    AppendAudit(c, actor, AuditEntry{"export", posting.cislo, posting.soubor, before, after, "", ""});
 }
 
 // The file stem comes from the database and names files beside others: only "D" and a plain
@@ -166,6 +183,7 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
             Navision(c, NavisionPosting{posting.cislo, posting.obdobi, posting.datum}, prompter,
                      [&](db::Connection& tx) {
                          stampExported(tx, posting, result.stamp);
+                         recordExport(tx, m_ws.actor(), posting, result);
                          m_ws.confirmLocks({kExportLock, PostingLockName(posting.cislo), kWorkingTablesLock});
                      });
         } catch (const db::TransactionRejected&) {
@@ -197,7 +215,14 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     }
 
     result.stamp = Now();
-    m_ws.transaction([&] { stampExported(c, posting, result.stamp); }, {kExportLock, PostingLockName(posting.cislo)});
+    // The stamp and its row of the record of actions in one transaction, run again as a whole when
+    // the server rejects it.
+    m_ws.transaction(
+        [&] {
+            stampExported(c, posting, result.stamp);
+            recordExport(c, m_ws.actor(), posting, result);
+        },
+        {kExportLock, PostingLockName(posting.cislo)});
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
 #include "engine/MonthState.h"
@@ -71,7 +72,17 @@ bool PeriodClosing::close(int month, int year)
         openNote = std::string("\nNezaúčtované doklady nelze zjistit: ") + e.what();
     }
     if (!m_ws.prompter().ask(question + openNote, Icon::Help, "OK", "Zpět")) return false;
-    m_ws.connection().execute("update tervan set uzavreneuo = " + TextLiteral(std::to_string(year) + twoDigits(month)));
+    // The closing and its row of the record of actions, with the value it replaced as the
+    // transaction finds it, commit together or not at all; a transaction the server rejects runs
+    // again as a whole.
+    db::Connection& c = m_ws.connection();
+    const std::string stored = std::to_string(year) + twoDigits(month);
+    m_ws.transaction([&] {
+        AppendAudit(c, m_ws.actor(),
+                    AuditEntry{"close-period", 0, "uzavřené ÚO (tervan.uzavreneuo)", "", stored,
+                               "select uzavreneuo from tervan limit 1", ""});
+        c.execute("update tervan set uzavreneuo = " + TextLiteral(stored));
+    });
     return true;
 }
 

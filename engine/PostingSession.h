@@ -290,6 +290,9 @@ private:
     void countMultiDelivery(const std::string& sql, std::string& target);
     void writeDbf(Tab tab);
     void requireFoundDocumentPosted();
+    // The postings whose stamps the found document carries: the latest number and "zaúčtováno
+    // zaúčtováním 12 (D00012), …" (empty when none of them is in the journal).
+    std::pair<long long, std::string> foundDocumentPostings();
     RuleContext ruleContext(Tab tab);
     std::string printHeading() const;
     reports::Report prepareReport(const reports::PrintoutInfo& info, const std::string& sql, std::string heading);

@@ -1,5 +1,8 @@
 // The posting list, the review of a committed posting, its cancel, and the unmark of one document.
 
+#include <algorithm>
+
+#include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "core/WorkingTables.h"
 #include "db/NamedLock.h"
@@ -233,6 +236,10 @@ bool PostingSession::cancelReviewed()
     script.add(" set zruseno = NOW()");
     script.add(" where datum = " + T);
     script.add(";");
+    RequireAuditHead(c);
+    for (const auto& sql : AuditStatements(
+             m_ws.actor(), AuditEntry{"cancel", m_reviewed->cislo, m_reviewed->soubor, "", "zrušeno", "", ""}))
+        script.add(sql + ";");
     script.add("commit;");
     m_ws.runScript(script, {kWorkingTablesLock, PostingLockName(m_reviewed->cislo)});
     prompter.message("Zaúčtování odznačeno.", Icon::Information);
@@ -240,30 +247,69 @@ bool PostingSession::cancelReviewed()
     return true;
 }
 
+namespace {
+
+// Where a found document of a kind lives: its table, the condition naming it, and the state
+// columns its unmark resets.
+struct FoundPlace {
+    const char* table;
+    std::string condition;
+    bool invoiceToo; // datumkexcf as well as datumkexct
+};
+
+std::vector<FoundPlace> foundPlaces(const std::string& kind, const std::string& number)
+{
+    const std::string N = TextLiteral(number);
+    if (kind == "PV") return {{"pv", "cislodokla = " + N, false}};
+    if (kind == "FA") return {{"vn", "cislofakt = " + N, true}, {"vu", "cislofakt = " + N, true}};
+    if (kind == "VC") return {{"vn", "uctenka = " + N, true}};
+    if (kind == "KA") return {{"pv9", "cislodokla = " + N, false}};
+    if (kind == "VP") return {{"vp", "pohyb = \"P\" AND cislodokla = " + N, false}};
+    if (kind == "VV") return {{"vp", "pohyb = \"V\" AND cislodokla = " + N, false}};
+    if (kind == "PO") return {{"pokladna", "pokdoklad = " + N, false}};
+    return {};
+}
+
+} // namespace
+
 // Unmarking a document that does not exist, or is not posted, would change nothing while
 // saying it did: both are refused, naming the document.
 void PostingSession::requireFoundDocumentPosted()
 {
-    const std::string N = TextLiteral(m_foundNumber);
-    const char* both = "(datumkexct > \"2002-12-12\" OR datumkexcf > \"2002-12-12\")";
-    const char* delivery = "datumkexct > \"2002-12-12\"";
-    std::vector<std::pair<std::string, std::string>> places; // table with condition, posted test
-    if (m_foundKind == "PV") places = {{"pv where cislodokla = " + N, delivery}};
-    else if (m_foundKind == "FA") places = {{"vn where cislofakt = " + N, both}, {"vu where cislofakt = " + N, both}};
-    else if (m_foundKind == "VC") places = {{"vn where uctenka = " + N, both}};
-    else if (m_foundKind == "KA") places = {{"pv9 where cislodokla = " + N, delivery}};
-    else if (m_foundKind == "VP") places = {{"vp where pohyb = \"P\" AND cislodokla = " + N, delivery}};
-    else if (m_foundKind == "VV") places = {{"vp where pohyb = \"V\" AND cislodokla = " + N, delivery}};
-    else if (m_foundKind == "PO") places = {{"pokladna where pokdoklad = " + N, delivery}};
     long long found = 0, posted = 0;
-    for (const auto& [from, test] : places) {
-        db::Row r = m_ws.connection().query("select count(*) as n, count(if(" + test + ", 1, null)) as p from " + from)[0];
+    for (const auto& p : foundPlaces(m_foundKind, m_foundNumber)) {
+        const std::string test = p.invoiceToo ? "(datumkexct > \"2002-12-12\" OR datumkexcf > \"2002-12-12\")"
+                                              : "datumkexct > \"2002-12-12\"";
+        db::Row r = m_ws.connection().query("select count(*) as n, count(if(" + test + ", 1, null)) as p from "
+                                            + p.table + " where " + p.condition)[0];
         found += r.asInt("n");
         posted += r.asInt("p");
     }
     const std::string doc = "Doklad " + m_foundKind + " " + m_foundNumber;
     if (found == 0) throw Refused(doc + " nebyl nalezen; nic se nezměnilo.");
     if (posted == 0) throw Refused(doc + " není zaúčtován; nic se nezměnilo.");
+}
+
+// The postings whose stamps the found document carries, as the record of actions names them.
+std::pair<long long, std::string> PostingSession::foundDocumentPostings()
+{
+    std::vector<std::pair<long long, std::string>> postings;
+    for (const auto& p : foundPlaces(m_foundKind, m_foundNumber)) {
+        const std::string stamped =
+            p.invoiceToo ? "(i.datum = x.datumkexct or i.datum = x.datumkexcf)" : "i.datum = x.datumkexct";
+        for (db::Row r : m_ws.connection().query(std::string("select distinct i.cislo, i.soubor from ") + p.table
+                                                 + " x join kexinfo i on " + stamped + " where " + p.condition
+                                                 + " order by i.cislo"))
+            postings.emplace_back(r.asInt("cislo"), r.text("soubor"));
+    }
+    std::pair<long long, std::string> out{0, ""};
+    for (const auto& [cislo, soubor] : postings) {
+        const std::string named = std::to_string(cislo) + " (" + soubor + ")";
+        if (out.second.find(named) != std::string::npos) continue;
+        out.second += (out.second.empty() ? "zaúčtováno zaúčtováním " : ", ") + named;
+        out.first = std::max(out.first, cislo);
+    }
+    return out;
 }
 
 bool PostingSession::unmarkFound()
@@ -283,6 +329,8 @@ bool PostingSession::unmarkFound()
 
     const std::string N = TextLiteral(m_foundNumber);
     const std::string reset = kResetValue.sql();
+    const auto [posting, postedBy] = foundDocumentPostings();
+    RequireAuditHead(m_ws.connection());
     db::Script script;
     script.add("BEGIN;");
     if (m_foundKind == "PV") {
@@ -305,6 +353,10 @@ bool PostingSession::unmarkFound()
     } else if (m_foundKind == "PO") {
         script.add("update pokladna set datumkexct = " + reset).add(" where pokdoklad = " + N).add(";");
     }
+    for (const auto& sql :
+         AuditStatements(m_ws.actor(), AuditEntry{"unmark", posting, m_foundKind + " " + m_foundNumber,
+                                                  postedBy.empty() ? "zaúčtováno" : postedBy, "nezaúčtováno", "", ""}))
+        script.add(sql + ";");
     script.add("commit;");
     m_ws.runScript(script, {kWorkingTablesLock});
     prompter.message("Zaúčtování dokladu odznačeno.", Icon::Information);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
 #include "db/Script.h"
@@ -57,6 +58,22 @@ bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == st
 std::string updateStatement(const std::string& key, const std::string& value)
 {
     return "UPDATE keximpl SET UCET = " + TextLiteral(value) + " where popis = " + TextLiteral(key) + ";";
+}
+
+// The row of the record of actions for one value, sent before its update: written only when the
+// value stored differs from the new one (a save stores every value of the dialog), with the value
+// it replaces read under the transaction's lock, so a change made meanwhile by another
+// workstation is recorded as what was really replaced.
+std::vector<std::string> auditStatements(const AuditActor& actor, const std::string& key, const std::string& value)
+{
+    AuditEntry entry;
+    entry.action = "settings";
+    entry.subject = key;
+    entry.after = value;
+    entry.beforeSql = "select ucet from keximpl where popis = " + TextLiteral(key) + " order by id limit 1";
+    entry.onlyIf = "exists (select 1 from keximpl where popis = " + TextLiteral(key) + " and binary ucet <> binary "
+                   + TextLiteral(value) + ")";
+    return AuditStatements(actor, entry);
 }
 
 } // namespace
@@ -157,9 +174,13 @@ std::string SettingsEditor::saveScript(const SettingsChange& change) const
 {
     db::Script script;
     script.add("BEGIN;");
-    for (const auto& [key, value] : change.values) script.add(updateStatement(key, storedValue(key, value)));
+    auto store = [&](const std::string& key, const std::string& value) {
+        for (const auto& sql : auditStatements(m_ws.actor(), key, value)) script.add(sql + ";");
+        script.add(updateStatement(key, value));
+    };
+    for (const auto& [key, value] : change.values) store(key, storedValue(key, value));
     for (const auto& [code, value] : change.journalCodes)
-        if (!(isBlank(code) && isBlank(value))) script.add(updateStatement(kJournalPrefix + code, value));
+        if (!(isBlank(code) && isBlank(value))) store(kJournalPrefix + code, value);
     script.add("commit;");
     return script.text();
 }
@@ -167,6 +188,7 @@ std::string SettingsEditor::saveScript(const SettingsChange& change) const
 void SettingsEditor::save(const SettingsChange& change)
 {
     check(change, load(false));
+    RequireAuditHead(m_ws.connection());
     db::Script script(saveScript(change));
     {
         std::ofstream copy(m_ws.file("ai.txt"), std::ios::binary | std::ios::trunc);
@@ -190,7 +212,13 @@ void SettingsEditor::set(const std::string& key, const std::string& value)
 {
     get(key); // an unknown key or one without a row is refused before the value is looked at
     checkValue(key, value);
-    m_ws.connection().execute(updateStatement(key, storedValue(key, value)));
+    RequireAuditHead(m_ws.connection());
+    db::Script script;
+    script.add("BEGIN;");
+    for (const auto& sql : auditStatements(m_ws.actor(), key, storedValue(key, value))) script.add(sql + ";");
+    script.add(updateStatement(key, storedValue(key, value)));
+    script.add("commit;");
+    m_ws.runScript(script);
 }
 
 } // namespace kex

@@ -49,17 +49,17 @@ public:
     // over. Throws UsageError naming the field before anything is sent.
     void check(const SettingsChange& change, const SettingsSnapshot& current) const;
 
-    // Stores the change in one "BEGIN;" … "commit;" script after check(); the script is also
-    // written to ai.txt in the program directory. A failing statement ends the program as every
-    // failed script does (ProgramEnd).
+    // Stores the change in one "BEGIN;" … "commit;" script after check(), each value with its row
+    // of the record of actions when it changes; the script is also written to ai.txt in the
+    // program directory. A failing statement ends the program as every failed script does (ProgramEnd).
     void save(const SettingsChange& change);
 
     // The script save() runs, for a checked change.
     std::string saveScript(const SettingsChange& change) const;
 
-    // One key on its own (kexc settings set): checked as the dialog checks it, stored with one
-    // statement. Refused with "Neni " + key when the key has no row; UsageError for a key that
-    // is no setting or a value the key cannot take.
+    // One key on its own (kexc settings set): checked as the dialog checks it, stored in one
+    // "BEGIN;" … "commit;" script with its row of the record of actions. Refused with "Neni " + key
+    // when the key has no row; UsageError for a key that is no setting or a value the key cannot take.
     void set(const std::string& key, const std::string& value);
 
     // The value of one key or "Denik-" row; Refused with "Neni " + key when it has no row.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/NamedLock.h"
+#include "engine/AuditTrail.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "values/StateDates.h"
@@ -192,6 +193,9 @@ VerifyReport VerifyBooks(Workstation& ws)
                         + " označeno relací, která skončila bez úklidu (uklidí je příští otevření období).");
         }
     }
+
+    report.actions = AuditRowCount(c);
+    for (auto& f : VerifyAuditRecord(c)) report.findings.push_back(std::move(f));
     return report;
 }
 

@@ -16,6 +16,7 @@ struct Finding {
 struct VerifyReport {
     long long postings = 0;
     long long lines = 0, records = 0;
+    long long actions = 0; // rows of the record of actions
     std::vector<Finding> findings;
     bool clean() const { return findings.empty(); }
 };
@@ -28,6 +29,7 @@ struct VerifyReport {
 //  stamp     a document stamped by a cancelled posting, or stamped by two postings
 //  lines     a document stamped by a posting, with an amount of its own, yet without a line in it
 //  leftover  documents still marked by a session that ended without its clean-up
+//  chain, record  the record of actions: see VerifyAuditRecord (engine/AuditTrail.h)
 VerifyReport VerifyBooks(Workstation& workstation);
 
 } // namespace kex

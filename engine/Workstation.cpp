@@ -57,6 +57,8 @@ void Workstation::start()
     params.compress = m_logon.compression;
     HistoryFacts facts{"Zaúčtování", "", m_logon.cisloPC, ProgramVersionText(), ProgramFileTime()};
     m_sessionPrepared = SessionSetup(m_connection, params, m_logon.sqlPort, m_logon.openPort, facts);
+    m_actor = CurrentActor(m_logon.cisloPC);
+    if (m_connection.isOpen()) EnsureAuditRecord(m_connection);
     MakeDirectories(dataDir().string());
 }
 

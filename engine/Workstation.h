@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "values/DateTime.h"
+#include "core/AuditRecord.h"
 #include "core/LogonSettings.h"
 #include "core/Prompter.h"
 #include "db/Connection.h"
@@ -33,7 +34,8 @@ public:
     Workstation& operator=(const Workstation&) = delete;
 
     // Start-up without windows: creates ../sqllog, opens the statement log of the current year,
-    // reads the connection settings, sets the session up (one history row) and creates data/.
+    // reads the connection settings, sets the session up (one history row), creates the record of
+    // actions when an older database lacks it, and creates data/.
     // A server that cannot be reached is not reported here: the first statement fails instead.
     void start();
 
@@ -42,6 +44,8 @@ public:
     PostingSession& posting();
     db::Connection& connection() { return m_connection; }
     const LogonSettings& logon() const { return m_logon; }
+    // Who this workstation's actions are recorded as: CisloPC, the user and the host.
+    const AuditActor& actor() const { return m_actor; }
     bool sessionPrepared() const { return m_sessionPrepared; }
     // Empty when start() connected; otherwise one sentence for the accountant naming the server,
     // the port, the database and the settings file with the reason ("odmítl" only when the server
@@ -99,6 +103,7 @@ private:
     db::Connection m_connection;
     db::StatementLog m_statementLog;
     LogonSettings m_logon;
+    AuditActor m_actor;
     bool m_sessionPrepared = false;
     bool m_logWarned = false;
     DateTime m_startTime;

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir);
     std::set<std::string> names;
     for (const auto& printout : kex::reports::AllPrintouts()) names.insert(printout.templateName);
+    names.insert("akce.pts"); // the record of actions, printed from "Historie akcí"
     for (const auto& name : names) {
         auto text = kex::reports::BuiltinTemplate(name);
         if (!text) {

@@ -113,6 +113,20 @@ column: dal | DAL | 40 | amount
 subtotal: stredisko | Celkem středisko
 total: md dal
 )"},
+        {"akce.pts", R"(# The record of actions ("Historie akcí"), in its order.
+title: Historie akcí
+page: landscape
+column: poradi | Ř. | 10 | right
+column: kdy | Čas | 30
+column: cislopc | Stanice | 14
+column: uzivatel | Uživatel | 22
+column: pocitac | Počítač | 22
+column: nazevakce | Akce | 30
+column: zauctovani | Zaúčt. | 12 | right
+column: predmet | Předmět | 40
+column: pred | Před | 35
+column: po | Po | 55
+)"},
         {"stav.pts", R"(# "Stav měsíce": per tab the documents of the month, those posted, those open and the postings;
 # then every open document with the reason it is open and, after "Prověřit", what the rules say.
 title: Stav měsíce

@@ -163,6 +163,54 @@ CREATE TABLE kex_lock (
   PRIMARY KEY (name)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
 
+-- The record of who did what: one row per action that changes the books
+-- (commit, cancel, unmark, export, period closing, a settings value, the
+-- demo data), written in the action's own transaction. poradi orders the
+-- rows; hash is SHA-256 over predhash (the hash of the row before, empty for
+-- the first) and the row's own fields, so a row changed, removed or moved
+-- breaks the chain (kexc verify). No other module of the suite reads it.
+CREATE TABLE kexaudit (
+  poradi   INT          NOT NULL DEFAULT 0,
+  cas      DATETIME     NOT NULL DEFAULT '1900-01-01 00:00:00',
+  cislopc  VARCHAR(20)  NOT NULL DEFAULT '',
+  uzivatel VARCHAR(64)  NOT NULL DEFAULT '',
+  pocitac  VARCHAR(64)  NOT NULL DEFAULT '',
+  akce     VARCHAR(20)  NOT NULL DEFAULT '',
+  cislo    INT          NOT NULL DEFAULT 0,
+  predmet  VARCHAR(255) NOT NULL DEFAULT '',
+  pred     TEXT         NOT NULL DEFAULT '',
+  po       TEXT         NOT NULL DEFAULT '',
+  predhash CHAR(64)     NOT NULL DEFAULT '',
+  hash     CHAR(64)     NOT NULL DEFAULT '',
+  PRIMARY KEY (poradi),
+  KEY kexaudit_cas (cas),
+  KEY kexaudit_cislo (cislo)
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
+
+-- The head of the record, exactly one row (id 1): a copy of the last row,
+-- updated first by every append, so its row lock serialises the writers; and
+-- when the record began (zalozeno) with the last posting number then
+-- (odcisla): every later posting has its row.
+CREATE TABLE kexaudithead (
+  id       INT          NOT NULL,
+  poradi   INT          NOT NULL DEFAULT 0,
+  cas      DATETIME     NOT NULL DEFAULT '1900-01-01 00:00:00',
+  cislopc  VARCHAR(20)  NOT NULL DEFAULT '',
+  uzivatel VARCHAR(64)  NOT NULL DEFAULT '',
+  pocitac  VARCHAR(64)  NOT NULL DEFAULT '',
+  akce     VARCHAR(20)  NOT NULL DEFAULT '',
+  cislo    INT          NOT NULL DEFAULT 0,
+  predmet  VARCHAR(255) NOT NULL DEFAULT '',
+  pred     TEXT         NOT NULL DEFAULT '',
+  po       TEXT         NOT NULL DEFAULT '',
+  predhash CHAR(64)     NOT NULL DEFAULT '',
+  hash     CHAR(64)     NOT NULL DEFAULT '',
+  zalozeno DATETIME     NOT NULL DEFAULT '1900-01-01 00:00:00',
+  odcisla  INT          NOT NULL DEFAULT 0,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
+INSERT INTO kexaudithead (id, zalozeno, odcisla) SELECT 1, NOW(), COALESCE(MAX(cislo), 0) FROM kexinfo;
+
 -- Posting settings: accounts, account templates, VAT codes, switches and
 -- journal-code translations ("Denik-" + code), one row per key. The row
 -- order (id) is the order the settings dialog shows the journal codes in.

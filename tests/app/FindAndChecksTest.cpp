@@ -8,20 +8,27 @@
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
 
+#include <QComboBox>
+#include <QPrinter>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "app/ActionHistoryDialog.h"
 #include "app/MonthStateDialog.h"
 #include "app/ResultModel.h"
 #include "app/TabGrid.h"
 #include "app/UiTestSupport.h"
 #include "support/FtpServer.h"
+#include "support/PdfText.h"
 
 using namespace kex;
 using namespace kex::ui;
@@ -223,6 +230,70 @@ private slots:
         QVERIFY(answerer.seen.isEmpty());
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kontrola nové verze zrušena."));
         QVERIFY(!w.findChild<QProgressDialog*>(QStringLiteral("updateProgress")));
+    }
+
+    void actionHistoryListsFiltersAndPrintsTheRecord()
+    {
+        WindowFixture fx;
+        KEX_REQUIRE_DB(fx);
+        fx.db.sql().execute(
+            "insert into kexaudit (poradi, cas, cislopc, uzivatel, pocitac, akce, cislo, predmet, pred, po, predhash, "
+            "hash)"
+            " values (1, '2024-02-28 16:00:00', '03', 'jana', 'ucetni-1', 'settings', 0, 'A311', '311.100', '311.200',"
+            " '', 'a1'), (2, '2024-03-01 08:15:00', '03', 'jana', 'ucetni-1', 'commit', 12, 'D00012', '', '03/2024',"
+            " 'a1', 'b2'), (3, '2024-03-31 23:59:59', '05', 'petr', 'sklad', 'cancel', 12, 'D00012', '', 'zrušeno',"
+            " 'b2', 'c3')");
+        DialogAnswerer answerer;
+        TForm1& w = fx.start();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("historie.pdf"));
+        QStringList previews;
+        w.openPreview = [&](QPrintPreviewDialog& d) {
+            previews << d.windowTitle();
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            emit d.paintRequested(&printer);
+        };
+        // What the dialog showed: rows and the summary with all, one action, one workstation.
+        std::vector<int> rows;
+        QStringList summaries, workstations, firstCells;
+        answerer.script.push_back([&](QDialog* d) {
+            auto* h = qobject_cast<ActionHistoryDialog*>(d);
+            if (!h) return d->reject();
+            for (int i = 0; i < h->workstationChoice()->count(); ++i)
+                workstations << h->workstationChoice()->itemText(i);
+            auto note = [&] {
+                rows.push_back(h->grid()->model()->rowCount());
+                summaries << h->summary()->text();
+                const int action = static_cast<int>(h->model()->result().findColumn("nazevakce").value_or(0));
+                firstCells << (rows.back() ? h->model()->displayText(h->model()->sourceRow(0), action) : QString());
+            };
+            note();
+            h->actionChoice()->setCurrentIndex(h->actionChoice()->findText(QStringLiteral("zrušení zaúčtování")));
+            note();
+            h->actionChoice()->setCurrentIndex(0);
+            h->workstationChoice()->setCurrentIndex(h->workstationChoice()->findText(QStringLiteral("03")));
+            note();
+            h->findChild<QPushButton*>(QStringLiteral("tisk"))->click();
+            h->findChild<QPushButton*>(QStringLiteral("zavrit"))->click();
+        });
+        action(w, QStringLiteral("Servis"), QStringLiteral("Historie akcí"))->trigger();
+
+        QCOMPARE(answerer.seen.first(), QStringLiteral("historieAkci: Tervan05 - Historie akcí"));
+        QCOMPARE(workstations, (QStringList{QStringLiteral("všechny"), QStringLiteral("03"), QStringLiteral("05")}));
+        QCOMPARE(rows, (std::vector<int>{3, 1, 2}));
+        QCOMPARE(summaries[0], QStringLiteral("Řádků: 3; hash posledního řádku: c3"));
+        QCOMPARE(firstCells[1], QStringLiteral("zrušení zaúčtování"));
+        QCOMPARE(summaries[2], QStringLiteral("Řádků: 2; hash posledního řádku: b2"));
+        // The printout of what the filter shows: stanice 03, both of its rows, and the last hash.
+        QCOMPARE(previews, QStringList{QStringLiteral("Tervan05 - Historie akcí")});
+        std::string text;
+        for (const auto& line : test::PdfLines(pdf.toStdString())) text += line + "\n";
+        for (const char* part :
+             {"Historie akcí", "Všechny akce, stanice 03; hash posledního řádku b2", "A311", "D00012", "zaúčtování"})
+            QVERIFY2(text.find(part) != std::string::npos, (std::string(part) + " in:\n" + text).c_str());
+        QVERIFY(text.find("zrušeno") == std::string::npos);
     }
 
     // "Stav měsíce" of the period dialog's month: the tab's counts, the open documents, "Prověřit",

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 
 #include "support/KexcProcess.h"
 #include "support/TestDatabase.h"
@@ -46,6 +48,71 @@ TEST(ConcurrentPost, OneWorkstationCommitsTheOtherIsRefusedAndNothingIsPostedTwi
     EXPECT_EQ(c.query("select count(*) n from kexcto")[0].asInt("n"), 800);
     EXPECT_EQ(c.query("select count(distinct doklad, md, dal, nomenkla, id2) n from kexcto")[0].asInt("n"), 800);
     EXPECT_EQ(c.query("select count(*) n from pv where datumkexct > '2002-12-12'")[0].asInt("n"), 200);
+}
+
+} // namespace
+
+namespace {
+
+// Two workstations change the books at the same moment, as many real kexc processes: commits,
+// settings values and period closings. Every action that went through has its row, the rows
+// number on without a gap, and the chain holds: its head was taken by one writer at a time.
+TEST(ConcurrentPost, ActionsOfTwoWorkstationsAtOnceGiveOneUnbrokenChain)
+{
+    test::TestDatabase db;
+    if (!db.available()) GTEST_SKIP() << db.reason();
+    test::AddReceipts(db.sql());
+    test::ProgramDir one, two;
+    one.writeIni(test::ProgramDir::iniFor(db, "01"));
+    two.writeIni(test::ProgramDir::iniFor(db, "02"));
+    const char* const keys[] = {"A343nVU",  "A343vVU", "A343nVN", "A343vVN", "A3430VN", "A343eVN",
+                                "A343e3VN", "A548VN",  "A343nVL", "A343vVL", "A548VL",  "A321"};
+    struct Started {
+        KexcChild child;
+        std::string what;
+    };
+    std::vector<Started> started;
+    int n = 0;
+    auto spawn = [&](test::ProgramDir& dir, std::vector<std::string> args, const std::string& what) {
+        args.insert(args.begin(), {"--dir", dir.program().string()});
+        started.push_back({SpawnKexc(args, dir.root() / ("out" + std::to_string(n++) + ".txt")), what});
+    };
+    spawn(one, {"post", "--period", "04/2006", "--tab", "PV=101", "--commit", "--yes"}, "commit");
+    spawn(two, {"post", "--period", "04/2006", "--tab", "PV=102", "--commit", "--yes"}, "commit");
+    for (int i = 0; i < 12; ++i)
+        spawn(i % 2 ? two : one, {"settings", "set", keys[i], "999." + std::to_string(100 + i)}, "settings");
+    spawn(one, {"close-period", "05/2008", "--yes"}, "close-period");
+    spawn(two, {"close-period", "06/2008", "--yes"}, "close-period");
+
+    std::map<std::string, int> done;
+    std::string outputs;
+    for (const auto& s : started) {
+        const int code = WaitFor(s.child);
+        if (code == 0)
+            ++done[s.what];
+        else
+            EXPECT_EQ(s.what, "commit") << "only a commit may be refused (the other workstation is posting)";
+    }
+    for (const auto& dir : {&one, &two})
+        for (int i = 0; i < n; ++i)
+            if (std::filesystem::exists(dir->root() / ("out" + std::to_string(i) + ".txt")))
+                outputs += dir->readFile("out" + std::to_string(i) + ".txt") + "\n";
+    EXPECT_EQ(done["settings"], 12) << outputs;
+    EXPECT_EQ(done["close-period"], 2) << outputs;
+    EXPECT_GE(done["commit"], 1) << outputs;
+
+    auto& c = db.sql();
+    const long long rows = c.query("select count(*) as n from kexaudit")[0].asInt("n");
+    EXPECT_EQ(rows, done["commit"] + done["settings"] + done["close-period"]);
+    EXPECT_EQ(c.query("select max(poradi) as n from kexaudit")[0].asInt("n"), rows);
+    EXPECT_EQ(c.query("select count(*) as n from kexaudit where akce = 'commit'")[0].asInt("n"),
+              c.query("select count(*) as n from kexinfo")[0].asInt("n"));
+    EXPECT_EQ(c.query("select count(distinct cislopc) as n from kexaudit")[0].asInt("n"), 2);
+    // kexc verify checks the chain row by row and that every posting has its commit row.
+    test::ProgramDir auditor;
+    auditor.writeIni(test::ProgramDir::iniFor(db, "03"));
+    const int verified = test::RunKexc({"--dir", auditor.program().string(), "verify"}, auditor.root() / "verify.txt");
+    EXPECT_EQ(verified, 0) << auditor.readFile("verify.txt");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/Errors.h"
+#include "engine/AuditTrail.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "support/FakePrompter.h"
@@ -79,6 +80,11 @@ TEST_F(ConflictTest, ACommitTheServerRejectsRunsAgainAndIsWrittenOnce)
                                "t.datum = i.datum group by i.id")[0];
     EXPECT_EQ(h.asFloat("md"), h.asFloat("smd"));
     EXPECT_EQ(h.asFloat("dal"), h.asFloat("sdal"));
+    // Its row of the record of actions was written by the attempt that committed, once, and the
+    // chain holds.
+    EXPECT_EQ(count("select count(*) n from kexaudit where akce = 'commit' and cislo = 1"), 1);
+    EXPECT_EQ(count("select count(*) n from kexaudit"), 1);
+    EXPECT_TRUE(VerifyAuditRecord(db.sql()).empty());
 }
 
 TEST_F(ConflictTest, ACommitStillRejectedIsToldInOneSentenceAndWritesNothing)

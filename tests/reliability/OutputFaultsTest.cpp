@@ -123,8 +123,8 @@ void EmptyInterfaceTables(db::Connection& c)
 }
 
 // kexc killed (SIGKILL, SIGTERM) at random moments of an export to Navision: afterwards the
-// interface tables hold the whole batch with its history row and the stamp, or nothing and no
-// stamp; the next export goes through.
+// interface tables hold the whole batch with its history row, the stamp and the export's row of
+// the record of actions, or nothing and no stamp; the next export goes through.
 TEST_F(OutputFaultsTest, NavisionKilledPartWayLeavesTheWholeBatchOrNothingAndTheRetryWorks)
 {
     typUcto("Navision");
@@ -147,6 +147,10 @@ TEST_F(OutputFaultsTest, NavisionKilledPartWayLeavesTheWholeBatchOrNothingAndThe
         const int signal = k % 2 ? SIGTERM : SIGKILL;
         SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(at) + " ms of "
                      + std::to_string(span));
+        auto exportRows = [&] {
+            return c().query("select count(*) as n from kexaudit where akce = 'export'")[0].asInt("n");
+        };
+        const long long rowsBefore = exportRows();
         test::KexcProcess victim(exportArgs(), dir().root());
         std::this_thread::sleep_for(milliseconds(at));
         ::kill(victim.pid(), signal);
@@ -154,6 +158,8 @@ TEST_F(OutputFaultsTest, NavisionKilledPartWayLeavesTheWholeBatchOrNothingAndThe
         waitForLocks();
         const std::string after = InterfaceState(c());
         const bool stamped = doucta() != notExported;
+        // The export's row of the record of actions commits with the hand-over, or not at all.
+        EXPECT_EQ(exportRows() - rowsBefore, stamped ? 1 : 0);
         // How the kills fell: before the hand-over committed, or after.
         test::AddFigure(stamped ? "navision kills after the commit" : "navision kills before the commit", 1);
         if (!((after == empty && !stamped) || (after == batch && stamped))) {

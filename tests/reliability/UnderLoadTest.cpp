@@ -1,5 +1,6 @@
 // The books under load and under faults: several workstations at once, kexc killed in the middle
-// of a large commit, the server killed during commits. After every round the audit (kexc verify)
+// of a large commit, the server killed during commits (the record of actions, checked by verify,
+// then names every posting and no other). After every round the audit (kexc verify)
 // must find nothing, or only the markers a killed session could not clear, which the next
 // session clears, and a new session must post again.
 #include <gtest/gtest.h>
@@ -180,6 +181,8 @@ TEST_F(UnderLoadTest, KexcKilledInTheMiddleOfALargeCommit)
         std::this_thread::sleep_for(milliseconds(at));
         victim.kill9();
         test::KexcRun run = victim.wait();
+        // The posting and its row of the record of actions are there both or neither.
+        EXPECT_EQ(c.query("select count(*) as n from kexaudit where akce = 'commit'")[0].asInt("n"), Postings(c));
         // Killed, or it had finished: then its posting is whole.
         if (LivePostings(c) > live) {
             EXPECT_EQ(Cancel(dir, LastLive(c)).code, 0);
