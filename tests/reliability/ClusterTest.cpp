@@ -40,6 +40,8 @@ protected:
         cluster = std::make_unique<test::GaleraCluster>(EnvNumber("KEX_CLUSTER_NODES", 2),
                                                         static_cast<unsigned>(EnvNumber("KEX_CLUSTER_FIRST_PORT", 34100)));
         if (!cluster->installed()) GTEST_SKIP() << cluster->reason();
+        if (!cluster->available() && !cluster->runsHere())
+            GTEST_SKIP() << "Galera cannot run here: " << cluster->reason();
         ASSERT_TRUE(cluster->available()) << cluster->reason();
         // The schema and a demo month through the first node.
         cluster->client(0, "", "CREATE DATABASE tervan CHARACTER SET cp1250", false);
@@ -140,7 +142,7 @@ void ClusterTest::commitsStartedTogether()
     const std::vector<std::string> tabs = {"PV", "VN", "VNnc", "VU", "VUnc"};
     std::mt19937 random(Seed());
     const int rounds = test::Scaled(8, 60);
-    long long commits = 0, refusals = 0, retries = 0, failures = 0, violations = 0;
+    long long commits = 0, refusals = 0, conflicts = 0, retries = 0, failures = 0, violations = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         struct Command {
@@ -176,6 +178,8 @@ void ClusterTest::commitsStartedTogether()
             for (std::size_t at = 0; (at = r.err.find("transakce se provádí znovu", at)) != std::string::npos; ++at)
                 ++retries;
             if (r.code == 1) ++refusals;
+            // Of those, the ones the server's rejection ended (run again in vain, or a tab's post).
+            if (r.code == 1 && r.err.find("změnila tytéž řádky; nic nebylo zapsáno") != std::string::npos) ++conflicts;
             if (r.code != 0 && r.code != 1) {
                 ++failures;
                 ADD_FAILURE() << what << " on node " << commands[i].node + 1 << " ended " << r.code << ": " << r.err;
@@ -202,6 +206,7 @@ void ClusterTest::commitsStartedTogether()
     test::AddFigure("cluster rounds", rounds);
     test::AddFigure("cluster commits", commits);
     test::AddFigure("cluster refusals", refusals);
+    test::AddFigure("cluster conflicts", conflicts);
     test::AddFigure("cluster retries", retries);
     test::AddFigure("cluster failures", failures);
     long long certificationFailures = 0;

@@ -91,12 +91,14 @@ GaleraCluster::GaleraCluster(int nodes, unsigned firstPort)
 bool GaleraCluster::startAll(unsigned& port)
 {
     killAll();
+    m_runsHere = true;
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         Node& n = m_nodes[i];
         while (port + 3 <= 34199 && !(portFree(port) && portFree(port + 1) && portFree(port + 2) && portFree(port + 3)))
             port += 4;
         if (port + 3 > 34199) {
             m_reason = "no four free ports left in 34100-34199 for node " + std::to_string(i + 1);
+            m_runsHere = false;
             return false;
         }
         n.sql = port, n.group = port + 1, n.ist = port + 2, n.sst = port + 3;
@@ -109,6 +111,7 @@ bool GaleraCluster::startAll(unsigned& port)
         if (!start(m_nodes[i], i == 0)) {
             m_reason = "node " + std::to_string(i + 1) + " of the cluster did not come up; the end of "
                        + (m_nodes[i].dir / "server.log").string() + ":" + tail(m_nodes[i].dir / "server.log");
+            m_runsHere = i > 0;
             killAll();
             return false;
         }

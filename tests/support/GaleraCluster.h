@@ -25,8 +25,12 @@ public:
     // False, with the reason, when galera-4, rsync or the server is missing: the test skips then.
     bool installed() const { return m_installed; }
     // False, with the reason (the end of the node's log), when the cluster did not come up even on
-    // other ports: a failure, not a skip.
+    // other ports.
     bool available() const { return m_available; }
+    // Whether Galera can run here at all: false when not even the first node came up on its own
+    // (the provider cannot run on this machine) or no ports were left: the test skips then. A
+    // node that cannot join a running first node is a failure of the set-up, not a skip.
+    bool runsHere() const { return m_runsHere; }
     const std::string& reason() const { return m_reason; }
     int size() const { return static_cast<int>(m_nodes.size()); }
     unsigned port(int node) const { return m_nodes.at(node).sql; }
@@ -51,6 +55,7 @@ private:
     std::vector<Node> m_nodes;
     bool m_installed = false;
     bool m_available = false;
+    bool m_runsHere = true;
     std::string m_reason;
 };
 
