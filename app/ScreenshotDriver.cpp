@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "app/ActionHistoryDialog.h"
+#include "app/MonthStateDialog.h"
 #include "app/DesktopPrompter.h"
 #include "app/PostingListModel.h"
 #include "dialogs/QtText.h"
@@ -215,6 +216,14 @@ bool ScreenshotDriver::run()
             // "Historie akcí": the demo data and whatever the steps before committed.
             ActionHistoryDialog dialog(&m_window, m_window.workstation(), [](const reports::Report&) {});
             dialog.show();
+            ok = save(dialog, step) && ok;
+        } else if (step == QLatin1String("month")) {
+            // "Stav měsíce" of the period dialog's month after "Prověřit": what the steps before left open,
+            // each with what the rules say of it.
+            if (m_window.posting().areaState() != AreaState::Idle) m_window.ZpetClick();
+            MonthStateDialog dialog(&m_window, m_window.workstation(), m_window.periodDialog()->shownPeriod());
+            dialog.Proverit();
+            dialog.QDialog::show();
             ok = save(dialog, step) && ok;
         } else if (step == QLatin1String("about")) {
             Dotaz about(&m_window, qs(AboutText()), Icon::Information, QStringLiteral("OK"), QString());

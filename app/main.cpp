@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         const char* steps = std::getenv("KEX_SCREENSHOT_STEPS");
         const char* period = std::getenv("KEX_SCREENSHOT_PERIOD");
         ScreenshotDriver driver(window, prompter, QString::fromLocal8Bit(shots),
-                                QString::fromLatin1(steps && *steps ? steps : "start,period,idle,session,warning,posted,review,preview,find,found,history,about,settings-implic1,"
+                                QString::fromLatin1(steps && *steps ? steps : "start,period,idle,session,warning,posted,review,preview,find,found,history,month,about,settings-implic1,"
                                                                        "settings-implic2,settings-implic3,settings-uo,"
                                                                        "settings-strnapc,settings-dtervan,settings-vykony,"
                                                                        "settings-mozno1,settings-mozno2")
