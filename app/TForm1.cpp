@@ -36,6 +36,7 @@
 #include "core/Errors.h"
 #include "engine/Workstation.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 #include "dialogs/TFobdobi.h"
 #include "platform/Cp1250.h"
 
@@ -366,15 +367,21 @@ bool TForm1::run(const std::function<void()>& work)
         endProgram();
         return false;
     } catch (const db::DbError& e) {
-        m_prompter.finishProgress();
-        --m_busy;
-        m_skipActivation = true;
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tervan05 - chyba databáze"),
-                        QStringLiteral("Databáze odmítla příkaz:\n") + qs(e.what()), QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("dbError"));
-        if (!e.statement().empty()) box.setDetailedText(qs(e.statement()));
-        box.exec();
-        return false;
+        if (db::RejectedTransaction(e.code())) {
+            // Rejected with its whole transaction: nothing of it was committed, the command may
+            // simply be given again.
+            error = Conflict().what();
+        } else {
+            m_prompter.finishProgress();
+            --m_busy;
+            m_skipActivation = true;
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Tervan05 - chyba databáze"),
+                            QStringLiteral("Databáze odmítla příkaz:\n") + qs(e.what()), QMessageBox::Ok, this);
+            box.setObjectName(QStringLiteral("dbError"));
+            if (!e.statement().empty()) box.setDetailedText(qs(e.statement()));
+            box.exec();
+            return false;
+        }
     } catch (const EncodingError& e) {
         error = e.what();
     } catch (const std::exception& e) {

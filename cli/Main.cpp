@@ -13,6 +13,7 @@
 #include "cli/Language.h"
 #include "core/Errors.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 #include "engine/Workstation.h"
 #include "platform/Cp1250.h"
 
@@ -134,6 +135,13 @@ int main(int argc, char** argv)
         std::cerr << "kexc: " << e.what() << '\n';
         return DatabaseFailure;
     } catch (const db::DbError& e) {
+        // A statement the server rejected with its whole transaction (another workstation changed
+        // the same rows at the same moment): nothing of it was committed and the command may be
+        // given again. Told as the engine tells a rejected commit.
+        if (db::RejectedTransaction(e.code())) {
+            std::cerr << Conflict().what() << '\n';
+            return RefusedCode;
+        }
         std::cerr << "kexc: " << Fill(_("database error: {1}"), {e.what()}) << '\n';
         return DatabaseFailure;
     } catch (const EncodingError& e) {

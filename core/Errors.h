@@ -17,6 +17,22 @@ private:
     bool m_shown;
 };
 
+// The server rejected a transaction, also when it was run again a few times: another workstation
+// changed the same rows at the same moment (a deadlock; on a cluster, two nodes that changed the
+// same rows). Nothing of it was committed, and the command may simply be given again.
+class Conflict : public Refused {
+public:
+    Conflict() : Refused("Jiná pracovní stanice změnila tytéž řádky; nic nebylo zapsáno; zkuste to znovu.") {}
+};
+
+// What the accountant is told when a transaction the server rejected runs again (`attempt` of
+// `attempts`).
+inline std::string RetryNotice(int attempt, int attempts)
+{
+    return "Jiná pracovní stanice současně změnila tytéž řádky; transakce se provádí znovu (pokus "
+           + std::to_string(attempt) + " z " + std::to_string(attempts) + ").";
+}
+
 // The command was given wrong input (an invalid period, an unknown tab, a bad option).
 class UsageError : public std::runtime_error {
 public:

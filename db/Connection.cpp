@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "db/BulkInsert.h"
+#include "db/LockKeeper.h"
+#include "db/NamedLock.h"
 #include "db/StatementLog.h"
 #include "platform/Cp1250.h"
 
@@ -139,6 +141,12 @@ void Connection::close()
         settle();
     } catch (const std::exception&) {
     }
+    // Locks still held are freed with the connection, as the server frees its named locks.
+    if (m_locks) {
+        for (const std::string& name : m_locks->names())
+            while (m_locks->count(name) > 0) ReleaseNamedLock(*this, name);
+        m_locks.reset();
+    }
     for (auto& [text, stmt] : m_statements) mysql_stmt_close(stmt);
     m_statements.clear();
     if (m_mysql) {
@@ -147,6 +155,19 @@ void Connection::close()
     }
     m_mysql = nullptr;
     m_connectedPort = 0;
+}
+
+bool Connection::inTransaction() const { return m_mysql && (m_mysql->server_status & SERVER_STATUS_IN_TRANS) != 0; }
+
+LockKeeper& Connection::locks()
+{
+    if (!m_locks) {
+        ConnectParams params = m_params;
+        if (m_connectedPort) params.port = m_connectedPort;
+        params.compress = false;
+        m_locks = std::make_unique<LockKeeper>(params);
+    }
+    return *m_locks;
 }
 
 std::string Connection::serverVersion() const { return m_mysql ? mysql_get_server_info(m_mysql) : ""; }

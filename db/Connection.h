@@ -20,6 +20,7 @@ namespace kex::db {
 
 class StatementLog;
 class BulkRows;
+class LockKeeper;
 
 struct ConnectParams {
     std::string host = "localhost";
@@ -78,6 +79,13 @@ public:
     unsigned long long lastInsertId() const;
     // Statements sent on this connection so far (a bulk insert counts once).
     unsigned long long statementsSent() const { return m_statementsSent; }
+    // Whether a transaction is open (BEGIN sent, no COMMIT or ROLLBACK yet), as the server says.
+    bool inTransaction() const;
+
+    // The locks of kex_lock this connection holds (NamedLock.h); made at the first lock. Closing
+    // the connection frees every lock still held.
+    LockKeeper& locks();
+    LockKeeper* locksIfAny() { return m_locks.get(); }
 
 private:
     void requireOpen(std::string_view statement) const;
@@ -101,6 +109,7 @@ private:
     std::shared_ptr<const BulkRows> m_behindRows;
     std::string m_behindLog;
     std::exception_ptr m_behindError;
+    std::unique_ptr<LockKeeper> m_locks;
 };
 
 } // namespace kex::db

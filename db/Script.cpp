@@ -51,10 +51,17 @@ std::vector<std::string> Script::split(std::string_view text)
 
 std::vector<std::string> Script::statements() const { return split(m_text); }
 
-void Script::run(Connection& connection) const
+void Script::run(Connection& connection) const { run(connection, {}); }
+
+void Script::run(Connection& connection, const std::function<void()>& beforeCommit) const
 {
     auto list = statements();
+    auto isCommit = [](std::string s) {
+        for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s == "commit";
+    };
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (beforeCommit && i + 1 == list.size() && isCommit(list[i])) beforeCommit();
         try {
             connection.execute(list[i]);
         } catch (const DbError& e) {

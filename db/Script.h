@@ -2,6 +2,7 @@
 // A multi-statement SQL script ("BEGIN;" … "commit;"): statements separated by ";" outside
 // quotes, each of which may span several lines. Running stops at the first failing statement
 // and reports its index (0 for the first statement of the script).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     // any kind, also one before the statement was sent, without undoing anything itself (the
     // caller decides how a failed script ends).
     void run(Connection& connection) const;
+    // The same, calling `beforeCommit` just before the script's closing "commit;" (inside its
+    // transaction): what must be checked or written with the script's changes. Its exceptions
+    // pass unchanged.
+    void run(Connection& connection, const std::function<void()>& beforeCommit) const;
 
     static std::vector<std::string> split(std::string_view text);
 

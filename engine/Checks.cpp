@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "core/WorkingTables.h"
 #include "db/NamedLock.h"
 #include "db/Script.h"
 #include "engine/Workstation.h"
@@ -25,21 +26,25 @@ const PriceSource kPriceSources[] = {
     {"KA", "krsmesi", nullptr}, {"DL", "dl", "dlrad"}, {"VN", "vn", "vnrad"},
 };
 
+constexpr const char* kPriceCheckLock = "kex_price_check";
+
 } // namespace
 
 db::Result CheckPrices(Workstation& workstation)
 {
     db::Connection& c = workstation.connection();
-    db::NamedLock lock(c, "kex_price_check");
+    db::NamedLock lock(c, kPriceCheckLock);
     if (!lock.held()) throw Refused("Kontrolu cen právě provádí jiná pracovní stanice; zkuste to po jejím skončení.");
 
+    // The work table anew, before its transaction (a CREATE would end one). Its key is of its own
+    // and stays out of sight: the table reads as the suite always had it.
+    c.execute("DROP TABLE IF EXISTS kexctmpnc");
+    c.execute("CREATE TABLE kexctmpnc (CISLODOKLA VARCHAR(10), TYPD VARCHAR(10), STREDISKO CHAR(3), "
+              "DATUMKEXCT DATETIME, PARTIECELA VARCHAR(16), LOMENI SMALLINT(2), NCD DOUBLE(14,2), NC DOUBLE(14,2), "
+              + std::string(kRowKey) + " INT UNSIGNED NOT NULL AUTO_INCREMENT INVISIBLE, PRIMARY KEY (" + kRowKey
+              + "))");
     db::Script script;
     script.add("BEGIN;");
-    script.add("DROP TABLE IF EXISTS kexctmpnc").add(";");
-    script
-        .add("CREATE TABLE kexctmpnc (CISLODOKLA VARCHAR(10), TYPD VARCHAR(10), STREDISKO CHAR(3), "
-             "DATUMKEXCT DATETIME, PARTIECELA VARCHAR(16), LOMENI SMALLINT(2), NCD DOUBLE(14,2), NC DOUBLE(14,2))")
-        .add(";");
     for (const PriceSource& s : kPriceSources) {
         const std::string line = s.items ? "r" : "h";
         std::string sql = "insert into kexctmpnc (CISLODOKLA,TYPD,STREDISKO,DATUMKEXCT,PARTIECELA,LOMENI,NCD,NC)\n"
@@ -54,7 +59,7 @@ db::Result CheckPrices(Workstation& workstation)
         script.add(sql).add(";");
     }
     script.add("commit;");
-    workstation.runScript(script);
+    workstation.runScript(script, {kPriceCheckLock});
 
     db::Result rows = c.query("select * from kexctmpnc");
     if (!rows.empty()) workstation.prompter().message("chyba NC", Icon::Warning);

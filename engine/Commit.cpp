@@ -10,6 +10,7 @@
 #include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "db/NamedLock.h"
+#include "db/Transaction.h"
 #include "engine/JournalColumns.h"
 #include "engine/PostingSession.h"
 #include "reports/Report.h"
@@ -136,16 +137,20 @@ std::string balanceRefusal(db::Connection& c, double md, double dal)
     return text;
 }
 
-// Statements of the final transaction, kept for the error log should one fail.
+// Statements of the final transaction, kept for the error log should one fail. A transaction the
+// server rejects as a whole (another workstation changed the same rows at the same moment) is
+// no failure of the script: it goes back to be run again.
 class CommitRun {
 public:
     CommitRun(Workstation& ws) : m_ws(ws), m_c(ws.connection()) {}
     void exec(const std::string& sql)
     {
+        if (sql == "BEGIN") m_sent.clear();
         m_sent.push_back(sql);
         try {
             m_c.execute(sql);
         } catch (const db::DbError& e) {
+            if (db::RejectedTransaction(e.code())) throw;
             m_ws.failScript(e, m_sent);
         } catch (const std::exception& e) {
             m_ws.failScript(db::DbError(e.what(), 0, sql), m_sent);
@@ -157,21 +162,20 @@ public:
         try {
             return m_c.query(sql);
         } catch (const db::DbError& e) {
+            if (db::RejectedTransaction(e.code())) throw;
             m_ws.failScript(e, m_sent);
         } catch (const std::exception& e) {
             m_ws.failScript(db::DbError(e.what(), 0, sql), m_sent);
         }
     }
-    void rollback() { m_c.execute("ROLLBACK"); }
-    // The transaction's row of the record of actions, sent as its last statements.
+    // The transaction's row of the record of actions, sent as its last statements. Plain SQL that
+    // reads nothing into the program: a transaction run again writes its row again.
     void audit(const AuditActor& actor, const AuditEntry& entry)
     {
         const std::vector<std::string> statements = AuditStatements(actor, entry);
         exec(statements[0]);
-        if (m_c.affectedRows() == 0) {
-            rollback();
-            RefuseWithoutAuditHead();
-        }
+        // Refused inside the transaction, which is rolled back on the way out.
+        if (m_c.affectedRows() == 0) RefuseWithoutAuditHead();
         exec(statements[1]);
     }
 
@@ -293,6 +297,119 @@ std::string TooWideRefusal(db::Connection& c, const std::map<std::string, int>& 
     return text;
 }
 
+// The lock under which postings are numbered and written.
+constexpr const char* kNumberingLock = "kex_posting_number";
+
+// A refusal found inside the commit's transaction, shown once the transaction is rolled back.
+struct CommitRefused {
+    std::string text;
+};
+
+// The commit's one transaction, run again from its start when the server rejects it: the number
+// and the timestamp, the refusal of documents another posting took meanwhile, the copy into the
+// journal, the stamps and the header. `lines`, `md` and `dal` are what the accountant was asked
+// about.
+void WritePosting(CommitRun& run, const SessionState& st, long long lines, double md, double dal,
+                  const CodePairs& translations, const AuditActor& actor, CommitResult& result)
+{
+    result = CommitResult{};
+    const long long last = run.query("select max(cislo) as poci from kexinfo")[0].asInt("poci");
+    // The journal numbers postings in a signed 32-bit column; the next one must still fit.
+    if (last >= std::numeric_limits<int>::max())
+        throw CommitRefused{"Nelze zaúčtovat.\nČíslo zaúčtování by překročilo největší možné číslo "
+                            + std::to_string(std::numeric_limits<int>::max()) + "."};
+    result.number = static_cast<int>(last + 1);
+    result.stamp = Now();
+    // The timestamp finds the posting's lines and documents, so no two postings may share it.
+    while (run.query("select count(*) as n from kexinfo where datum = " + TextLiteral(FormatStamp(result.stamp)))[0].asInt("n") > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        result.stamp = Now();
+    }
+    result.file = "D" + PadLeft(std::to_string(result.number), U'0', 5);
+    // A file name longer than the header's column would be cut to another posting's name.
+    db::Result width = run.query("select CHARACTER_MAXIMUM_LENGTH as w from information_schema.columns\n"
+                                 " where table_schema = DATABASE() and table_name = 'kexinfo' and column_name = 'soubor'");
+    if (!width.empty() && width[0].asInt("w") > 0 && static_cast<long long>(result.file.size()) > width[0].asInt("w"))
+        throw CommitRefused{"Nelze zaúčtovat.\nNázev souboru " + result.file + " zaúčtování "
+                            + std::to_string(result.number) + " se nevejde do sloupce soubor tabulky kexinfo."};
+    const std::string T = StampLiteral(result.stamp);
+    const std::string number = IntLiteral(result.number);
+
+    // The header's sums are those of the rows this transaction copies, as it reads them; the
+    // records' sums are taken by their journal codes before these are translated. Nobody else
+    // writes the working tables while this workstation holds their lock, and the transaction
+    // confirms that lock before its commit. Lines that are no longer those the accountant was
+    // asked about are not written at all.
+    db::Row lineSums = run.query("select count(*) as n, sum(md) as smd, sum(dal) as sdal from kexcdotmp")[0];
+    if (lineSums.asInt("n") != lines || lineSums.asFloat("smd") != md || lineSums.asFloat("sdal") != dal)
+        throw CommitRefused{"Nelze zaúčtovat.\nŘádky pracovních tabulek se po kontrole změnily; nic nebylo zapsáno. "
+                            "Zkontrolujte je a zaúčtujte znovu."};
+    result.md = lineSums.asFloat("smd");
+    result.dal = lineSums.asFloat("sdal");
+    db::Result recordSums = run.query(
+        "select sum(case when denik = \"VN\" or denik = \"VU\" or denik = \"VZ\" or denik = \"DF\" or denik = \"DO\""
+        " or denik = \"DU\" then castka end) as sfa, sum(case when denik = \"PV\" then castka end) as svl"
+        " from kexcfatmp");
+    result.fa = recordSums[0].asFloat("sfa");
+    result.vl = recordSums[0].asFloat("svl");
+
+    // Refuse a double posting: a document another posting stamped since this session listed it.
+    // A row id names one row; a document number may also name older documents of the same
+    // number, posted long ago, which neither refuse the commit nor take its stamp.
+    auto refuseTaken = [&](const StampTarget& t, const std::string& document) {
+        throw CommitRefused{std::string("Nelze zaúčtovat.\nDoklad ") + t.label + " " + document
+                            + " byl mezitím zaúčtován jiným zaúčtováním."};
+    };
+    for (const auto& t : StampTargets()) {
+        const std::string& list = st.*t.list;
+        if (list.empty()) continue;
+        if (!t.textKeys) {
+            db::Result taken = run.query(std::string("select ") + t.numberColumn + " as doc from " + t.table
+                                         + keyCondition(t, list) + "\n AND " + t.stateColumn + " > "
+                                         + kPostedBoundary.sql() + " FOR UPDATE");
+            if (!taken.empty()) refuseTaken(t, taken[0].text("doc"));
+            continue;
+        }
+        std::set<std::string> open;
+        for (db::Row r : run.query(std::string("select distinct ") + t.keyColumn + " as doc from " + t.table
+                                   + keyCondition(t, list) + "\n AND " + unposted(t) + " FOR UPDATE"))
+            open.insert(comparableNumber(r.text("doc")));
+        for (const auto& key : keysOf(list))
+            if (!open.count(comparableNumber(key))) refuseTaken(t, key);
+    }
+
+    // The copy itself gives each row the posting's time and number, makes the temporary codes
+    // final and translates the codes, and clears the tab tag (the journal numbers its rows
+    // itself): the working tables are only read, never rewritten row by row.
+    run.exec("INSERT into kexcto select " + CommitColumns(run.query("select * from kexcdotmp limit 0"), T, number,
+                                                          JournalCodeCase(translations, true))
+             + " from kexcdotmp order by kexcdotmp.id2");
+    run.exec("INSERT into kexctof select " + CommitColumns(run.query("select * from kexcfatmp limit 0"), T, number,
+                                                           JournalCodeCase(translations, false))
+             + " from kexcfatmp");
+    for (const auto& t : StampTargets()) {
+        const std::string& list = st.*t.list;
+        if (list.empty()) continue;
+        std::string sql = std::string("UPDATE ") + t.table + "\n set " + t.stateColumn + " = " + T;
+        if (t.setsPeriod) sql += "\n, mesic = " + TextLiteral(st.PostingMonth) + "\n, rok = " + TextLiteral(st.PostingYear);
+        sql += keyCondition(t, list);
+        if (t.textKeys) sql += "\n AND " + unposted(t);
+        run.exec(sql);
+    }
+    run.exec("insert into kexinfo\n(DATUM,OBDOBI,stredisko,SOUBOR,CISLO,\nmd,dal,vl,fa)\n values(\n" + T + ",\n"
+             + TextLiteral(st.PostingMonth + "/" + st.PostingYear) + ",\n" + TextLiteral(st.PostingCentre) + ",\n"
+             + TextLiteral(result.file) + ",\n" + number + ",\n" + HeaderAmountLiteral(result.md) + ",\n"
+             + HeaderAmountLiteral(result.dal) + ",\n" + HeaderAmountLiteral(result.vl) + ",\n"
+             + HeaderAmountLiteral(result.fa) + ")");
+    run.audit(
+        actor,
+        AuditEntry{"commit", result.number, result.file, "",
+                   st.PostingMonth + "/" + st.PostingYear + ", "
+                       + (st.PostingCentre.empty() ? std::string("všechna střediska") : "středisko " + st.PostingCentre)
+                       + ", MD " + reports::FormatAmount(result.md) + ", DAL " + reports::FormatAmount(result.dal),
+                   "", ""});
+}
+
 } // namespace
 
 CommitResult PostingSession::commit()
@@ -373,109 +490,25 @@ CommitResult PostingSession::commit()
     if (!tooWide.empty()) refuse(tooWide);
 
     // Numbering and writing run under one lock and in one transaction: two workstations never
-    // take the same number, and a failure leaves neither the journal nor the working tables half done.
-    db::NamedLock numbering(c, "kex_posting_number", 60);
+    // take the same number, and a failure leaves neither the journal nor the working tables half
+    // done. The transaction confirms both locks before its commit, and when the server rejects it
+    // (another workstation changed the same rows at the same moment: a document, the numbering)
+    // it runs again from the start, reading everything anew.
+    db::NamedLock numbering(c, kNumberingLock, 60);
     if (!numbering.held())
         throw Refused("Číslo zaúčtování nelze přidělit: jiná pracovní stanice právě zapisuje zaúčtování.");
 
+    // A refusal found inside the transaction is shown after it is rolled back, so no question on
+    // the screen keeps rows of the books locked.
     CommitRun run(m_ws);
-    run.exec("BEGIN");
     CommitResult result;
-    const long long last = run.query("select max(cislo) as poci from kexinfo")[0].asInt("poci");
-    // The journal numbers postings in a signed 32-bit column; the next one must still fit.
-    if (last >= std::numeric_limits<int>::max()) {
-        run.rollback();
-        refuse("Nelze zaúčtovat.\nČíslo zaúčtování by překročilo největší možné číslo "
-               + std::to_string(std::numeric_limits<int>::max()) + ".");
+    try {
+        m_ws.transaction([&] { WritePosting(run, st, lines, md, dal, translations, m_ws.actor(), result); },
+                         {kWorkingTablesLock, kNumberingLock},
+                         [&](std::string_view sql) { run.exec(std::string(sql)); });
+    } catch (const CommitRefused& r) {
+        refuse(r.text);
     }
-    result.number = static_cast<int>(last + 1);
-    result.stamp = Now();
-    // The timestamp finds the posting's lines and documents, so no two postings may share it.
-    while (run.query("select count(*) as n from kexinfo where datum = " + TextLiteral(FormatStamp(result.stamp)))[0].asInt("n") > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        result.stamp = Now();
-    }
-    result.file = "D" + PadLeft(std::to_string(result.number), U'0', 5);
-    // A file name longer than the header's column would be cut to another posting's name.
-    db::Result width = run.query("select CHARACTER_MAXIMUM_LENGTH as w from information_schema.columns\n"
-                                 " where table_schema = DATABASE() and table_name = 'kexinfo' and column_name = 'soubor'");
-    if (!width.empty() && width[0].asInt("w") > 0 && static_cast<long long>(result.file.size()) > width[0].asInt("w")) {
-        run.rollback();
-        refuse("Nelze zaúčtovat.\nNázev souboru " + result.file + " zaúčtování " + std::to_string(result.number)
-               + " se nevejde do sloupce soubor tabulky kexinfo.");
-    }
-    const std::string T = StampLiteral(result.stamp);
-    const std::string number = IntLiteral(result.number);
-
-    // The journal's sums are those of the lines as the check above read them; the records' sums
-    // are taken by their journal codes before these are translated.
-    result.md = md;
-    result.dal = dal;
-    db::Result recordSums = run.query(
-        "select sum(case when denik = \"VN\" or denik = \"VU\" or denik = \"VZ\" or denik = \"DF\" or denik = \"DO\""
-        " or denik = \"DU\" then castka end) as sfa, sum(case when denik = \"PV\" then castka end) as svl from kexcfatmp");
-    result.fa = recordSums[0].asFloat("sfa");
-    result.vl = recordSums[0].asFloat("svl");
-
-    // Refuse a double posting: a document another posting stamped since this session listed it.
-    // A row id names one row; a document number may also name older documents of the same
-    // number, posted long ago, which neither refuse the commit nor take its stamp.
-    auto refuseTaken = [&](const StampTarget& t, const std::string& document) {
-        run.rollback();
-        std::string text = std::string("Nelze zaúčtovat.\nDoklad ") + t.label + " " + document
-                           + " byl mezitím zaúčtován jiným zaúčtováním.";
-        prompter.ask(text, Icon::Stop, "Zpět", "");
-        throw Refused(text, true);
-    };
-    for (const auto& t : StampTargets()) {
-        const std::string& list = st.*t.list;
-        if (list.empty()) continue;
-        if (!t.textKeys) {
-            db::Result taken = run.query(std::string("select ") + t.numberColumn + " as doc from " + t.table
-                                         + keyCondition(t, list) + "\n AND " + t.stateColumn + " > "
-                                         + kPostedBoundary.sql() + " FOR UPDATE");
-            if (!taken.empty()) refuseTaken(t, taken[0].text("doc"));
-            continue;
-        }
-        std::set<std::string> open;
-        for (db::Row r : run.query(std::string("select distinct ") + t.keyColumn + " as doc from " + t.table
-                                   + keyCondition(t, list) + "\n AND " + unposted(t) + " FOR UPDATE"))
-            open.insert(comparableNumber(r.text("doc")));
-        for (const auto& key : keysOf(list))
-            if (!open.count(comparableNumber(key))) refuseTaken(t, key);
-    }
-
-    // The copy itself gives each row the posting's time and number, makes the temporary codes
-    // final and translates the codes, and clears the tab tag (the journal numbers its rows
-    // itself): the working tables are only read, never rewritten row by row.
-    run.exec("INSERT into kexcto select " + CommitColumns(run.query("select * from kexcdotmp limit 0"), T, number,
-                                                          JournalCodeCase(translations, true))
-             + " from kexcdotmp order by kexcdotmp.id2");
-    run.exec("INSERT into kexctof select " + CommitColumns(run.query("select * from kexcfatmp limit 0"), T, number,
-                                                           JournalCodeCase(translations, false))
-             + " from kexcfatmp");
-    for (const auto& t : StampTargets()) {
-        const std::string& list = st.*t.list;
-        if (list.empty()) continue;
-        std::string sql = std::string("UPDATE ") + t.table + "\n set " + t.stateColumn + " = " + T;
-        if (t.setsPeriod) sql += "\n, mesic = " + TextLiteral(st.PostingMonth) + "\n, rok = " + TextLiteral(st.PostingYear);
-        sql += keyCondition(t, list);
-        if (t.textKeys) sql += "\n AND " + unposted(t);
-        run.exec(sql);
-    }
-    run.exec("insert into kexinfo\n(DATUM,OBDOBI,stredisko,SOUBOR,CISLO,\nmd,dal,vl,fa)\n values(\n" + T + ",\n"
-             + TextLiteral(st.PostingMonth + "/" + st.PostingYear) + ",\n" + TextLiteral(st.PostingCentre) + ",\n"
-             + TextLiteral(result.file) + ",\n" + number + ",\n" + HeaderAmountLiteral(result.md) + ",\n"
-             + HeaderAmountLiteral(result.dal) + ",\n" + HeaderAmountLiteral(result.vl) + ",\n"
-             + HeaderAmountLiteral(result.fa) + ")");
-    run.audit(
-        m_ws.actor(),
-        AuditEntry{"commit", result.number, result.file, "",
-                   st.PostingMonth + "/" + st.PostingYear + ", "
-                       + (st.PostingCentre.empty() ? std::string("všechna střediska") : "středisko " + st.PostingCentre)
-                       + ", MD " + reports::FormatAmount(result.md) + ", DAL " + reports::FormatAmount(result.dal),
-                   "", ""});
-    run.exec("commit");
 
     // The posting is in the books now, whatever the clean-up below meets (a document row another
     // program holds, a connection lost): its failure is a warning, and the next session on this
@@ -491,7 +524,7 @@ CommitResult PostingSession::commit()
         m_cleanUpMayFail = false;
         m_state = AreaState::Idle;
         m_holdsWorkingTables = false;
-        db::ReleaseNamedLock(c, "kex_working_tables");
+        db::ReleaseNamedLock(c, kWorkingTablesLock);
         prompter.message("Zaúčtování " + std::to_string(result.number) + " (" + result.file
                              + ") je zapsáno, ale úklid po něm se nezdařil: " + e.what()
                              + "\nOznačení nezaúčtovaných dokladů zruší příští otevření období.",

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "core/Errors.h"
+#include "core/WorkingTables.h"
 #include "db/DbError.h"
 #include "engine/JournalColumns.h"
 #include "engine/PostingSession.h"
@@ -131,15 +132,11 @@ RulesCheck PostingSession::checkRules(const Period& period)
             total += static_cast<long>(list(info.tab).size());
         }
         loadLookups();
-        c.execute("DROP TEMPORARY TABLE IF EXISTS kexcdotmp, kexcfatmp");
-        c.execute("CREATE TEMPORARY TABLE kexcdotmp ENGINE=InnoDB\nselect * from kexcto limit 0,0");
         // As a session makes them: keyed by line, and wide enough for what the commit would refuse.
-        const std::string widenLines = WideningClauses(c, "kexcto");
-        c.execute("ALTER TABLE `kexcdotmp` ADD PRIMARY KEY (id2),CHANGE `id2` `id2` INT(11)  NOT NULL AUTO_INCREMENT"
-                  + (widenLines.empty() ? "" : "," + widenLines));
-        c.execute("CREATE TEMPORARY TABLE kexcfatmp ENGINE=InnoDB\nselect * from kexctof limit 0,0");
-        if (const std::string widen = WideningClauses(c, "kexctof"); !widen.empty())
-            c.execute("ALTER TABLE `kexcfatmp` " + widen);
+        CreateWorkingTable(c, "kexcdotmp", "kexcto", WorkingShape::Session, WidenedColumns(c, "kexcto"),
+                           WorkingLife::Temporary);
+        CreateWorkingTable(c, "kexcfatmp", "kexctof", WorkingShape::Session, WidenedColumns(c, "kexctof"),
+                           WorkingLife::Temporary);
         c.execute("BEGIN");
         begun = true;
         m_ws.prompter().progress("Prověřování", 0, total);

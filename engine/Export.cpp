@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/ProgramSettings.h"
 #include "db/NamedLock.h"
+#include "db/Transaction.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "export/ExportFiles.h"
@@ -21,9 +22,11 @@ namespace {
 // One export at a time over the whole database: two workstations handing over the same batch
 // would both pass the target's test for a waiting batch. The server frees the lock with the
 // connection, so a crashed workstation never keeps it.
+constexpr const char* kExportLock = "kex_export";
+
 class ExportLock {
 public:
-    explicit ExportLock(db::Connection& c) : m_lock(c, "kex_export")
+    explicit ExportLock(db::Connection& c) : m_lock(c, kExportLock)
     {
         if (!m_lock.held())
             throw Refused("Jiná pracovní stanice právě exportuje do účetnictví; zkuste to po jejím skončení.");
@@ -175,13 +178,17 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
                 if (c.query(std::string("select count(*) as pocet from ") + table)[0].asInt("pocet") > 0)
                     refuse(prompter, std::string("Nelze. Nebyla zpracována poslední dávka.") + suffix);
             // The stamp goes into the hand-over's last transaction with its zhistorie row: either
-            // both are written or neither.
+            // both are written or neither, and only while this workstation still holds its locks.
             result.stamp = Now();
             Navision(c, NavisionPosting{posting.cislo, posting.obdobi, posting.datum}, prompter,
                      [&](db::Connection& tx) {
                          stampExported(tx, posting, result.stamp);
                          recordExport(tx, m_ws.actor(), posting, result);
+                         m_ws.confirmLocks({kExportLock, PostingLockName(posting.cislo), kWorkingTablesLock});
                      });
+        } catch (const db::TransactionRejected&) {
+            releaseWorkingTables();
+            throw Conflict();
         } catch (...) {
             releaseWorkingTables();
             throw;
@@ -208,18 +215,14 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     }
 
     result.stamp = Now();
-    c.execute("BEGIN");
-    try {
-        stampExported(c, posting, result.stamp);
-        recordExport(c, m_ws.actor(), posting, result);
-        c.execute("COMMIT");
-    } catch (...) {
-        try {
-            c.execute("ROLLBACK");
-        } catch (...) {
-        }
-        throw;
-    }
+    // The stamp and its row of the record of actions in one transaction, run again as a whole when
+    // the server rejects it.
+    m_ws.transaction(
+        [&] {
+            stampExported(c, posting, result.stamp);
+            recordExport(c, m_ws.actor(), posting, result);
+        },
+        {kExportLock, PostingLockName(posting.cislo)});
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Errors.h"
 #include "core/Settings.h"
+#include "core/WorkingTables.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "values/Values.h"
@@ -66,8 +67,8 @@ void PostingSession::findDocument(const std::string& kind, const std::string& nu
         m_reviewed.reset();
 
         const std::string filter = k.codes.size() > 1 ? " where denik IN (" + codes + ")" : " where denik=" + codes;
-        c.execute("DROP TABLE IF EXISTS kexcdotmp");
-        c.execute("CREATE TABLE kexcdotmp\nselect * from kexcto\n" + filter + " and " + k.numberColumn + "="
+        CreateWorkingTable(c, "kexcdotmp", "kexcto", WorkingShape::Copy);
+        c.execute("INSERT INTO kexcdotmp\nselect * from kexcto\n" + filter + " and " + k.numberColumn + "="
                   + TextLiteral(number));
         c.execute("DELETE from kexcdotmp where cislo IN (select cislo from kexinfo where zruseno>\"20001111\")");
     } catch (...) {

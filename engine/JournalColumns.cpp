@@ -46,16 +46,16 @@ std::map<std::string, int> JournalColumnWidths(db::Connection& c, const std::str
     return widths;
 }
 
-std::string WideningClauses(db::Connection& c, const std::string& journalTable)
+std::map<std::string, std::string> WidenedColumns(db::Connection& c, const std::string& journalTable)
 {
-    std::string changes;
+    std::map<std::string, std::string> columns;
     for (db::Row r : checkedColumns(c, journalTable)) {
         if (r.isNull("cs") || r.isNull("coll")) continue;
-        changes += std::string(changes.empty() ? "" : ",") + "MODIFY `" + r.text("name") + "` VARCHAR("
-                   + std::to_string(kWorkingWidth) + ") CHARACTER SET " + r.text("cs") + " COLLATE " + r.text("coll")
-                   + " NOT NULL DEFAULT ''";
+        columns.emplace(columnKey(r.text("name")), "`" + r.text("name") + "` VARCHAR(" + std::to_string(kWorkingWidth)
+                                                        + ") CHARACTER SET " + r.text("cs") + " COLLATE "
+                                                        + r.text("coll") + " NOT NULL DEFAULT ''");
     }
-    return changes;
+    return columns;
 }
 
 std::string TooWideCondition(const std::map<std::string, int>& widths)

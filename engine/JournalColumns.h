@@ -21,10 +21,10 @@ const std::vector<std::string>& CheckedJournalColumns();
 // them; a column that is missing or holds no text is left out.
 std::map<std::string, int> JournalColumnWidths(db::Connection& connection, const std::string& journalTable);
 
-// The clauses of an ALTER TABLE that make the checked columns of a working table, just created from
-// its journal table, wide enough to hold any setting whole; each keeps its character set and
-// collation (the journal code compares case-sensitively). Empty when the journal table has none.
-std::string WideningClauses(db::Connection& connection, const std::string& journalTable);
+// The checked columns of a working table made from its journal table, wide enough to hold any
+// setting whole: column name (lower case) → its whole definition. Each keeps its character set
+// and collation (the journal code compares case-sensitively).
+std::map<std::string, std::string> WidenedColumns(db::Connection& connection, const std::string& journalTable);
 
 // An SQL condition true for a row with a checked column wider than its width.
 std::string TooWideCondition(const std::map<std::string, int>& widths);

@@ -73,23 +73,16 @@ bool PeriodClosing::close(int month, int year)
     }
     if (!m_ws.prompter().ask(question + openNote, Icon::Help, "OK", "Zpět")) return false;
     // The closing and its row of the record of actions, with the value it replaced as the
-    // transaction finds it, commit together or not at all.
+    // transaction finds it, commit together or not at all; a transaction the server rejects runs
+    // again as a whole.
     db::Connection& c = m_ws.connection();
     const std::string stored = std::to_string(year) + twoDigits(month);
-    c.execute("BEGIN");
-    try {
+    m_ws.transaction([&] {
         AppendAudit(c, m_ws.actor(),
                     AuditEntry{"close-period", 0, "uzavřené ÚO (tervan.uzavreneuo)", "", stored,
                                "select uzavreneuo from tervan limit 1", ""});
         c.execute("update tervan set uzavreneuo = " + TextLiteral(stored));
-        c.execute("COMMIT");
-    } catch (...) {
-        try {
-            c.execute("ROLLBACK");
-        } catch (...) {
-        }
-        throw;
-    }
+    });
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "db/NamedLock.h"
+#include "db/Transaction.h"
 #include "engine/JournalColumns.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
@@ -13,6 +14,7 @@
 #include "engine/TabLists.h"
 #include "engine/Workstation.h"
 #include "core/ResultDbf.h"
+#include "core/WorkingTables.h"
 
 namespace kex {
 
@@ -28,6 +30,19 @@ bool badDataInFlight()
         throw;
     } catch (const db::BadDataError&) {
         return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Inside a catch handler: whether the exception in flight is a transaction the server rejected
+// (another workstation changed the same rows at the same moment).
+bool rejectedInFlight()
+{
+    try {
+        throw;
+    } catch (const db::DbError& e) {
+        return db::RejectedTransaction(e.code());
     } catch (...) {
         return false;
     }
@@ -104,7 +119,7 @@ PostingSession::~PostingSession() = default;
 void PostingSession::acquireWorkingTables()
 {
     if (m_holdsWorkingTables) return;
-    if (!db::TryNamedLock(m_ws.connection(), "kex_working_tables"))
+    if (!db::TryNamedLock(m_ws.connection(), kWorkingTablesLock))
         throw Refused("Jiná pracovní stanice právě účtuje nebo prohlíží zaúčtování; pracovní tabulky jsou obsazené, "
                       "zkuste to po jejím skončení.");
     m_holdsWorkingTables = true;
@@ -114,7 +129,7 @@ void PostingSession::releaseWorkingTables()
 {
     if (!m_holdsWorkingTables) return;
     m_holdsWorkingTables = false;
-    db::ReleaseNamedLock(m_ws.connection(), "kex_working_tables");
+    db::ReleaseNamedLock(m_ws.connection(), kWorkingTablesLock);
 }
 
 bool PostingSession::tabVisible(Tab tab) const { return TabSwitchedOn(tab, m_session.settings); }
@@ -138,7 +153,13 @@ void PostingSession::open(const Period& period)
         m_state = AreaState::SessionOpen;
         m_ws.prompter().progress("Otevírání období", 0, 14);
 
-        // Reset script: marks the candidates and re-creates the journal lines' working table.
+        // The working tables anew and empty, before any document is marked: a failure here leaves
+        // no markers behind. Accounts, centres and codes wider than the journal reach the commit
+        // whole, which refuses them.
+        CreateWorkingTable(c, "kexcdotmp", "kexcto", WorkingShape::Session, WidenedColumns(c, "kexcto"));
+        CreateWorkingTable(c, "kexcfatmp", "kexctof", WorkingShape::Session, WidenedColumns(c, "kexctof"));
+
+        // Reset script: marks the candidates, in one transaction.
         db::Script script;
         script.add("BEGIN;");
         auto mark = [&](const std::string& table, const std::string& column, const std::vector<std::string>& base,
@@ -162,20 +183,9 @@ void PostingSession::open(const Period& period)
             mark("pokladna", "datumkexct", {}, "zedne",
                  st.settings.NeuctovatPrijemZaUctenkySEU ? " AND typ <> 'SEU'" : "");
         if (tabVisible(Tab::KS)) mark("krsmesi", "datumkexct", TabKindLines(Tab::KS), "datum");
-        script.add("DROP TABLE IF EXISTS kexcdotmp;");
-        script.add("CREATE TABLE kexcdotmp\nselect * from kexcto limit 0,0;");
-        // Accounts, centres and codes wider than the journal reach the commit whole, which refuses them.
-        const std::string widenLines = WideningClauses(c, "kexcto");
-        script.add("ALTER TABLE `kexcdotmp` ADD PRIMARY KEY (id2),CHANGE `id2` `id2` INT(11)  NOT NULL AUTO_INCREMENT"
-                   + (widenLines.empty() ? "" : "," + widenLines) + ";");
         script.add("commit;");
         saveText(m_ws.file("aap.txt"), script.text());
         m_ws.runScript(script);
-
-        c.execute("DROP TABLE IF EXISTS kexcfatmp");
-        c.execute("CREATE TABLE kexcfatmp\nselect * from kexctof limit 0,0");
-        if (const std::string widen = WideningClauses(c, "kexctof"); !widen.empty())
-            c.execute("ALTER TABLE `kexcfatmp` " + widen);
 
         const std::string pv = TabListSql(Tab::PV, st);
         saveText(m_ws.file("a.txt"), pv);
@@ -346,6 +356,7 @@ TabPostResult PostingSession::post(Tab tab)
     try {
         c.execute("BEGIN");
         posted.result = runRule(tab, posted.selection, posted.warnings);
+        m_ws.confirmLocks({kWorkingTablesLock});
         c.execute("COMMIT");
     } catch (...) {
         m_writer.discard();
@@ -359,6 +370,7 @@ TabPostResult PostingSession::post(Tab tab)
         // A value the program cannot read (a byte no cp1250 character has) is not mended by
         // posting again: the session ends, and the message names where the value stands.
         if (badDataInFlight()) returnToIdle();
+        if (rejectedInFlight()) throw Conflict();
         throw;
     }
     m_postOrder.push_back(posted);
@@ -492,6 +504,7 @@ TabBackResult PostingSession::back(Tab tab)
             result.postedAgain.push_back(again.result);
             m_postOrder.push_back(std::move(again));
         }
+        m_ws.confirmLocks({kWorkingTablesLock});
         c.execute("COMMIT");
     } catch (...) {
         m_writer.discard();
@@ -503,6 +516,7 @@ TabBackResult PostingSession::back(Tab tab)
         restoreBefore(stateBefore, cursorBefore);
         m_posted[index(tab)] = true;
         if (badDataInFlight()) returnToIdle();
+        if (rejectedInFlight()) throw Conflict();
         throw;
     }
     for (const std::string& warning : warnings) m_ws.prompter().message(warning, Icon::Warning);
@@ -530,7 +544,7 @@ void PostingSession::cleanUpMarkers()
     bool heldBefore = m_holdsWorkingTables;
     if (!heldBefore) {
         // Another workstation's open session owns the markers now; its own return to idle resets them.
-        if (!db::TryNamedLock(c, "kex_working_tables")) return;
+        if (!db::TryNamedLock(c, kWorkingTablesLock)) return;
         m_holdsWorkingTables = true;
     }
     Settings local = m_session.settings;
@@ -568,7 +582,7 @@ void PostingSession::cleanUpMarkers()
                 throw;
             }
         } else {
-            m_ws.runScript(script);
+            m_ws.runScript(script, {kWorkingTablesLock});
         }
     } catch (...) {
         if (!heldBefore) releaseWorkingTables();

@@ -75,6 +75,10 @@ struct PostingRow {
     bool notExported() const;
 };
 
+// The lock of the shared working tables (db/NamedLock.h): a session, a review, a find, a Navision
+// export and the clean-up of markers hold it, on whichever server or cluster node they work.
+inline constexpr const char* kWorkingTablesLock = "kex_working_tables";
+
 // How the rules take one document in a dry run ("Prověřit" of the month state).
 enum class CheckOutcome {
     Ok,      // posted, balanced, nothing to say

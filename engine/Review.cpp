@@ -4,6 +4,7 @@
 
 #include "core/AuditRecord.h"
 #include "core/Errors.h"
+#include "core/WorkingTables.h"
 #include "db/NamedLock.h"
 #include "engine/PostingSession.h"
 #include "values/StateDates.h"
@@ -72,10 +73,10 @@ void PostingSession::review(const PostingRow& posting)
         m_session.PostingCentre = posting.stredisko;
         for (auto& l : m_lists) l.clear();
         const std::string T = TextLiteral(FormatStamp(posting.datum));
-        c.execute("DROP TABLE IF EXISTS kexcdotmp");
-        c.execute("CREATE TABLE kexcdotmp\nselect * from kexcto\n where datum = " + T);
-        c.execute("DROP TABLE IF EXISTS kexcfatmp");
-        c.execute("CREATE TABLE kexcfatmp\nselect * from kexctof\n where datum = " + T);
+        CreateWorkingTable(c, "kexcdotmp", "kexcto", WorkingShape::Copy);
+        c.execute("INSERT INTO kexcdotmp\nselect * from kexcto\n where datum = " + T);
+        CreateWorkingTable(c, "kexcfatmp", "kexctof", WorkingShape::Copy);
+        c.execute("INSERT INTO kexcfatmp\nselect * from kexctof\n where datum = " + T);
     } catch (...) {
         releaseWorkingTables();
         throw;
@@ -240,7 +241,7 @@ bool PostingSession::cancelReviewed()
              m_ws.actor(), AuditEntry{"cancel", m_reviewed->cislo, m_reviewed->soubor, "", "zrušeno", "", ""}))
         script.add(sql + ";");
     script.add("commit;");
-    m_ws.runScript(script);
+    m_ws.runScript(script, {kWorkingTablesLock, PostingLockName(m_reviewed->cislo)});
     prompter.message("Zaúčtování odznačeno.", Icon::Information);
     returnToIdle();
     return true;
@@ -357,7 +358,7 @@ bool PostingSession::unmarkFound()
                                                   postedBy.empty() ? "zaúčtováno" : postedBy, "nezaúčtováno", "", ""}))
         script.add(sql + ";");
     script.add("commit;");
-    m_ws.runScript(script);
+    m_ws.runScript(script, {kWorkingTablesLock});
     prompter.message("Zaúčtování dokladu odznačeno.", Icon::Information);
     returnToIdle();
     return true;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "db/NamedLock.h"
 #include "engine/AuditTrail.h"
+#include "engine/PostingSession.h"
 #include "engine/Workstation.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
@@ -92,6 +94,8 @@ std::string money(double v) { return FixedText(v, 2); }
 VerifyReport VerifyBooks(Workstation& ws)
 {
     db::Connection& c = ws.connection();
+    // On a cluster node, the audit sees whatever the cluster committed before it began.
+    db::PrepareClusterSession(c);
     VerifyReport report;
     auto add = [&](const char* check, const std::string& text) { report.findings.push_back({check, text}); };
     auto posting = [](const db::Row& r) {
@@ -175,9 +179,9 @@ VerifyReport VerifyBooks(Workstation& ws)
                              + r.text("soubor") + "), ale nemá v něm žádný řádek, ačkoli jeho částka není nulová.");
     }
 
-    // Markers of an open session: nobody holds the working tables, yet documents are marked.
-    db::Result lock = c.query("select IS_FREE_LOCK(CONCAT(DATABASE(),'.kex_working_tables')) as f");
-    if (!lock.empty() && lock[0].asInt("f") == 1) {
+    // Markers of an open session: nobody holds the working tables, on this server or on any node
+    // of its cluster, yet documents are marked.
+    if (db::NamedLockFree(c, kWorkingTablesLock)) {
         for (const auto& t : kStamped) {
             if (std::string(t.table) == "dopr_kexc") continue;
             long long n = c.query(std::string("select count(*) as n from ") + t.table + " where " + t.state

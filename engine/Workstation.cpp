@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "core/Errors.h"
+#include "db/NamedLock.h"
+#include "db/Transaction.h"
 #include "engine/PeriodClosing.h"
 #include "engine/PostingSession.h"
 #include "engine/SessionSetup.h"
@@ -60,13 +62,76 @@ void Workstation::start()
     MakeDirectories(dataDir().string());
 }
 
-void Workstation::runScript(const db::Script& script)
+namespace {
+
+void rollBackQuietly(db::Connection& c) noexcept
 {
     try {
-        script.run(m_connection);
-    } catch (const db::ScriptError& e) {
-        endAfterScriptFailure(e);
+        if (c.isOpen()) c.execute("ROLLBACK");
+    } catch (...) {
+        // A connection that is gone has had its transaction rolled back by the server.
     }
+}
+
+} // namespace
+
+void Workstation::runScript(const db::Script& script, const std::vector<std::string>& locks)
+{
+    std::function<void()> confirm;
+    if (!locks.empty()) confirm = [&] { confirmLocks(locks); };
+    for (int attempt = 1;; ++attempt) {
+        try {
+            script.run(m_connection, confirm);
+            return;
+        } catch (const db::ScriptError& e) {
+            if (!db::RejectedTransaction(e.code())) endAfterScriptFailure(e);
+        } catch (const db::DbError& e) {
+            // The confirmation of the locks, just before the script's commit.
+            if (!db::RejectedTransaction(e.code()))
+                endAfterScriptFailure(db::ScriptError(e, static_cast<int>(script.statements().size()) - 1,
+                                                      script.text() + "\n-- " + e.statement()));
+        } catch (...) {
+            rollBackQuietly(m_connection);
+            throw;
+        }
+        rollBackQuietly(m_connection);
+        if (attempt >= kTransactionAttempts) throw Conflict();
+        noticeRetry(attempt + 1, kTransactionAttempts);
+        db::PauseBeforeAttempt(attempt + 1);
+    }
+}
+
+void Workstation::transaction(const std::function<void()>& body, const std::vector<std::string>& locks,
+                              const std::function<void(std::string_view)>& statement)
+{
+    db::TransactionOptions options;
+    options.attempts = kTransactionAttempts;
+    options.statement = statement;
+    options.onRetry = [this](int attempt, int attempts, const db::DbError&) { noticeRetry(attempt, attempts); };
+    try {
+        db::RunTransaction(
+            m_connection,
+            [&] {
+                body();
+                confirmLocks(locks);
+            },
+            options);
+    } catch (const db::TransactionRejected&) {
+        throw Conflict();
+    }
+}
+
+void Workstation::confirmLocks(const std::vector<std::string>& locks)
+{
+    for (const std::string& name : locks)
+        if (!db::ConfirmNamedLock(m_connection, name))
+            throw Refused("Tato pracovní stanice se příliš dlouho neozvala a její zámek převzala jiná; nic nebylo "
+                          "zapsáno, začněte znovu.");
+}
+
+void Workstation::noticeRetry(int attempt, int attempts)
+{
+    m_prompter.notice(RetryNotice(attempt, attempts));
 }
 
 void Workstation::failScript(const db::DbError& error, const std::vector<std::string>& statements)

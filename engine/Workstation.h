@@ -3,8 +3,11 @@
 // any user interface. It owns the connection, the logs and the paths of the program directory,
 // and talks to the accountant only through the Prompter.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "values/DateTime.h"
 #include "core/AuditRecord.h"
@@ -59,8 +62,24 @@ public:
 
     // Runs a "BEGIN;" … "commit;" script. When a statement fails: "ROLLBACK;", a block in
     // kex.err, the connection closed, "Nastala chyba SQL. Program bude ukončen." shown, and
-    // ProgramEnd thrown: the front end must end the program.
-    void runScript(const db::Script& script);
+    // ProgramEnd thrown: the front end must end the program. A script the server rejects as a
+    // whole (a deadlock, two nodes of a cluster that changed the same rows) is rolled back and run
+    // again a few times, each time told as a notice; still rejected, it is refused with Conflict
+    // and the program goes on. `locks` (of db/NamedLock.h) are confirmed inside the script's
+    // transaction: one another workstation has taken over refuses the script, nothing committed.
+    void runScript(const db::Script& script, const std::vector<std::string>& locks = {});
+    // `body` as one transaction, with the same runs again and the same Conflict as a script and
+    // `locks` confirmed before its commit. `body` must read inside the transaction whatever it
+    // decides on. `statement` sends its BEGIN and COMMIT when the caller logs them itself.
+    void transaction(const std::function<void()>& body, const std::vector<std::string>& locks = {},
+                     const std::function<void(std::string_view)>& statement = {});
+    // Inside a transaction: confirms that this workstation still holds `locks` (see
+    // db::ConfirmNamedLock); Refused when another workstation took one over.
+    void confirmLocks(const std::vector<std::string>& locks);
+    // How often a transaction is tried in all before Conflict.
+    static constexpr int kTransactionAttempts = 4;
+    // Tells the accountant that a rejected transaction runs again.
+    void noticeRetry(int attempt, int attempts);
     // The same ending for a script run statement by statement (the commit): `statements` are
     // those sent since "BEGIN;", the last one being the one that failed.
     [[noreturn]] void failScript(const db::DbError& error, const std::vector<std::string>& statements);

@@ -7,6 +7,9 @@
 
 #include "core/Errors.h"
 #include "core/Period.h"
+#include "core/WorkingTables.h"
+#include "db/TableDefinition.h"
+#include "db/Transaction.h"
 #include "values/Values.h"
 
 namespace kex {
@@ -115,7 +118,6 @@ public:
     void vatCorrection();
     void salesDetails(const DateTime& periodStart);
     void record(const std::function<void(db::Connection&)>& alongside);
-    void rollBack() noexcept;
 
 private:
     static constexpr long kSteps = 12;
@@ -130,25 +132,29 @@ private:
     long m_step = 0;
 };
 
-// The tables the hand-over works in, made before its transaction: a CREATE or DROP would end the
-// transaction there and then. zbortmp gets its shape only (the interface tables are empty now);
-// its rows come inside the transaction. tmpkex1 sums the deliveries' discounts, whatever the batch.
+// The tables the hand-over works in, made empty before its transaction (a CREATE or DROP would
+// end the transaction there and then), each with its columns and a key: the work copy of the
+// posting, zbortmp (the revenue per invoice, by invoice) and tmpkex1 (the deliveries' discounts,
+// by invoice). Their rows come inside the transaction.
 void Run::helperTables()
 {
-    exec("CREATE TABLE IF NOT EXISTS kexcdotmp\nselect * from kexcto limit 0,0");
-    exec("CREATE TABLE IF NOT EXISTS kexcfatmp\nselect * from kexctof limit 0,0");
+    CreateWorkingTable(m_c, "kexcdotmp", "kexcto", WorkingShape::Copy);
+    CreateWorkingTable(m_c, "kexcfatmp", "kexctof", WorkingShape::Copy);
+    const std::string charset = db::ReadTableDefinition(m_c, "zprodej").characterSetOptions();
     exec("DROP TABLE IF EXISTS zbortmp");
-    exec("CREATE TABLE zbortmp\nselect vs,sum(castka) as suma from zprodej\n where left(ucet,2) = '60'\n group by vs\n "
-         "limit 0");
+    exec("CREATE TABLE zbortmp (" + db::KeyColumnDefinition(m_c, "zprodej", "vs", "vs")
+         + ", suma DOUBLE, PRIMARY KEY (vs)) ENGINE=InnoDB" + charset);
     exec("DROP TABLE IF EXISTS tmpkex1");
-    exec("create table tmpkex1 select vn.CISLOFAKT,sum(vn.skonto_z5) as sskonto_z5, sum(vn.skonto_z23) as "
-         "sskonto_z23 from vn group by vn.cislofakt");
+    exec("CREATE TABLE tmpkex1 (" + db::KeyColumnDefinition(m_c, "vn", "cislofakt", "CISLOFAKT")
+         + ", sskonto_z5 DOUBLE, sskonto_z23 DOUBLE, PRIMARY KEY (CISLOFAKT)) ENGINE=InnoDB"
+         + db::ReadTableDefinition(m_c, "vn").characterSetOptions());
 }
 
 // The posting's lines and records, found by the timestamp that identifies it (as the export
 // files are), become the work area that is reshaped below.
 void Run::workCopy()
 {
+    m_step = 1; // a transaction run again counts its steps again
     exec("delete from kexcdotmp");
     exec("INSERT into kexcdotmp select * from kexcto where kexcto.datum = " + StampLiteral(m_posting.datum)
          + " order by kexcto.id2");
@@ -240,10 +246,12 @@ void Run::postingGroups()
              + ".uctoskupina=adresarbor.uctoskupina where " + t.name + ".cisloplatce=adresarbor.kodpar");
 }
 
-// The receivable line of each invoice carries the invoice's revenue total.
+// The receivable line of each invoice carries the invoice's revenue total. A row without an
+// invoice (vs NULL) matches none anyway.
 void Run::revenuePerInvoice()
 {
-    exec("insert into zbortmp\nselect vs,sum(castka) as suma from zprodej\n where left(ucet,2) = '60'\n group by vs");
+    exec("insert into zbortmp\nselect vs,sum(castka) as suma from zprodej\n where left(ucet,2) = '60' and vs is not "
+         "null\n group by vs");
     exec("update zprodej,zbortmp set zprodej.prodej=zbortmp.suma where left(zprodej.ucet,3)=\"311\" and "
          "zprodej.vs=zbortmp.vs");
 }
@@ -273,6 +281,8 @@ void Run::salesDetails(const DateTime& periodStart)
     // deliveries with their VAT.
     exec("update zprodej z, kexcfatmp f set z.skonto=1, z.datumskonta=f.skontospla\n where z.vs=f.symbol and "
          "f.skontokc<>0");
+    exec("insert into tmpkex1 select vn.CISLOFAKT,sum(vn.skonto_z5) as sskonto_z5, sum(vn.skonto_z23) as "
+         "sskonto_z23 from vn where vn.cislofakt is not null group by vn.cislofakt");
     exec("update zprodej, tmpkex1 set zprodej.SKONTOZ5=tmpkex1.sskonto_z5, zprodej.SKONTOZ23=tmpkex1.sskonto_z23 "
          "where zprodej.VS=tmpkex1.cislofakt");
     // A row without an exchange rate has no VAT in a currency.
@@ -293,16 +303,6 @@ void Run::record(const std::function<void(db::Connection&)>& alongside)
 {
     exec("INSERT into zhistorie SET DAVKA=" + m_batch + "\n ,ZAPSANO=NOW()");
     if (alongside) alongside(m_c);
-}
-
-// A second failure here cannot be reported better than the first; a connection that is gone
-// has had its transaction rolled back by the server.
-void Run::rollBack() noexcept
-{
-    try {
-        exec("ROLLBACK");
-    } catch (...) {
-    }
 }
 
 // The first day of the posting's period. Headers hold the month with or without its leading zero.
@@ -328,31 +328,35 @@ void Navision(db::Connection& connection, const NavisionPosting& posting, Prompt
     run.helperTables();
     // One transaction from the first row to the zhistorie record and the caller's stamp: Navision
     // (or anyone reading the interface tables) sees the whole batch or nothing, also when the
-    // program or the server is killed half-way, and the next attempt is not refused.
-    run.exec("BEGIN");
-    try {
-        run.workCopy();
-        run.progress(kLabel);
-        run.prepareLines();
-        for (Target target : {Nakup, Doprava, Vnitro, Prodej}) {
+    // program or the server is killed half-way, and the next attempt is not refused. A transaction
+    // the server rejects (another workstation changed the same rows at the same moment) starts
+    // again from the work copy; still rejected, db::TransactionRejected.
+    db::TransactionOptions options;
+    options.onRetry = [&](int attempt, int attempts, const db::DbError&) {
+        prompter.notice(RetryNotice(attempt, attempts));
+    };
+    db::RunTransaction(
+        connection,
+        [&] {
+            run.workCopy();
             run.progress(kLabel);
-            run.fill(target);
-        }
-        run.progress(kLabel);
-        run.postingGroups();
-        run.progress(kLabelVat);
-        run.revenuePerInvoice();
-        run.progress(kLabelVat);
-        run.vatCorrection();
-        run.progress(kLabelVat);
-        run.salesDetails(start);
-        run.progress(kLabelVat);
-        run.record(alongside);
-        run.exec("COMMIT");
-    } catch (...) {
-        run.rollBack();
-        throw;
-    }
+            run.prepareLines();
+            for (Target target : {Nakup, Doprava, Vnitro, Prodej}) {
+                run.progress(kLabel);
+                run.fill(target);
+            }
+            run.progress(kLabel);
+            run.postingGroups();
+            run.progress(kLabelVat);
+            run.revenuePerInvoice();
+            run.progress(kLabelVat);
+            run.vatCorrection();
+            run.progress(kLabelVat);
+            run.salesDetails(start);
+            run.progress(kLabelVat);
+            run.record(alongside);
+        },
+        options);
     run.progress(kLabelVat);
     prompter.message("Export ukončen.", Icon::Information);
 }

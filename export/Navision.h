@@ -22,8 +22,10 @@ struct NavisionPosting {
 // (the caller's stamp of the posting, when given, run on the same connection) is one transaction,
 // then "Export ukončen." is shown. On failure (a Refused thrown by `alongside` included) the
 // transaction is rolled back, so nothing of the batch is left, and the error is rethrown; a
-// period in the header that is no month/year is refused before anything is written. The helper
-// tables zbortmp and tmpkex1 are made anew before the transaction and left in place.
+// transaction the server rejects (another workstation changed the same rows at the same moment)
+// runs again a few times, then db::TransactionRejected. A period in the header that is no
+// month/year is refused before anything is written. The work copy and the helper tables zbortmp
+// and tmpkex1 are made anew before the transaction, each with a primary key, and left in place.
 void Navision(db::Connection& connection, const NavisionPosting& posting, Prompter& prompter,
               const std::function<void(db::Connection&)>& alongside = {});
 

@@ -145,6 +145,24 @@ CREATE TABLE kexinfo (
   KEY kexinfo_obdobi (obdobi)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
 
+-- Locks that every workstation of the module honours, on one server and on
+-- every node of a Galera cluster alike: one row per lock (the working tables,
+-- the numbering, the export, one per exported or cancelled posting, the
+-- price check). holder is empty while the lock is free; the holder's beat
+-- moves beat while it works, and a holder silent for 45 seconds has lost it.
+-- node and conn name the server and the connection the holder works on.
+-- The program creates the table itself where it is missing.
+CREATE TABLE kex_lock (
+  name   VARCHAR(64)     NOT NULL,
+  holder VARCHAR(100)    NOT NULL DEFAULT '',
+  node   VARCHAR(255)    NOT NULL DEFAULT '',
+  conn   BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  taken  DATETIME(6)     NOT NULL DEFAULT '1900-01-01 00:00:00',
+  beat   DATETIME(6)     NOT NULL DEFAULT '1900-01-01 00:00:00',
+  beats  BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  PRIMARY KEY (name)
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250;
+
 -- The record of who did what: one row per action that changes the books
 -- (commit, cancel, unmark, export, period closing, a settings value, the
 -- demo data), written in the action's own transaction. poradi orders the

@@ -256,6 +256,57 @@ TEST_F(AuditRecordTest, AnActionWhoseRowCannotBeWrittenIsNotDone)
     EXPECT_TRUE(chainFindings().empty()) << findingsText(chainFindings());
 }
 
+// The server rejects an action's transaction once, at the update of the record's head (as a
+// cluster rejects the later of two nodes that wrote the head at the same moment): the action runs
+// again as a whole and leaves its one row, and the chain holds.
+TEST_F(AuditRecordTest, AnActionTheServerRejectsOnceRunsAgainAndLeavesOneRow)
+{
+    auto& c = db.sql();
+    c.execute("create table rejects (id int primary key, n int not null) engine=MyISAM");
+    c.execute("insert into rejects values (1, 0)");
+    c.execute("create trigger reject_head before update on kexaudithead for each row\n"
+              "begin\n"
+              "  if (select n from rejects where id = 1) > 0 then\n"
+              "    update rejects set n = n - 1 where id = 1;\n"
+              "    signal sqlstate '40001' set mysql_errno = 1213,\n"
+              "      message_text = 'Deadlock found when trying to get lock; try restarting transaction';\n"
+              "  end if;\n"
+              "end");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* action;
+    } cases[] = {
+        {"commit", [&] { commitReceipts(*ws, {"101"}); }, "commit"},
+        {"export", [&] { ws->posting().exportPosting(*ws->posting().postingByNumber(1)); }, "export"},
+        {"second commit", [&] { commitReceipts(*ws, {"102"}); }, "commit"},
+        {"cancel", [&] { cancel(*ws, 2); }, "cancel"},
+        {"unmark",
+         [&] {
+             ws->posting().findDocument("PV", "101");
+             prompter.passwords.push_back("KlidnePotvrdime");
+             ASSERT_TRUE(ws->posting().unmarkFound());
+         },
+         "unmark"},
+        {"period closing", [&] { ASSERT_TRUE(PeriodClosing(*ws).close(3, 2008)); }, "close-period"},
+        {"settings set", [&] { SettingsEditor(*ws).set("A311", "311.555"); }, "settings"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long before = rows();
+        prompter.shown.clear();
+        c.execute("update rejects set n = 1 where id = 1");
+        k.act();
+        EXPECT_EQ(count("select n from rejects where id = 1"), 0) << "the server never rejected it";
+        long long told = 0;
+        for (const auto& shown : prompter.shown) told += shown.find("transakce se provádí znovu") != std::string::npos;
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(rows(), before + 1);
+        EXPECT_EQ(lastRow().text("akce"), k.action);
+    }
+    EXPECT_TRUE(chainFindings().empty()) << findingsText(chainFindings());
+}
+
 // Each way of tampering with the record is found by verify, which names the first row where the
 // chain breaks; a rewrite of the whole chain is seen only against the last hash noted before.
 TEST_F(AuditRecordTest, TamperingIsFoundAndTheFirstBrokenRowNamed)

@@ -87,6 +87,12 @@ protected:
                                  " where table_schema = DATABASE()")) {
             const std::string name = t.text("t");
             if (name == "historiem") continue; // a row per start of a workstation
+            // The locks' rows record each taking (holder, times, beats); what must hold is that
+            // every lock is free again.
+            if (name == "kex_lock") {
+                out[name] = c.query("select count(*) as n from kex_lock where holder <> ''")[0].text("n") + " held";
+                continue;
+            }
             out[name] = c.query("checksum table " + name)[0].text("Checksum") + " next " + t.text("a");
             if (name == "kexcdotmp" || name == "kexcfatmp")
                 out[name] += " " + c.query("show create table " + name)[0].text(1);

@@ -487,12 +487,17 @@ TEST_F(PostingSessionTest, ReviewCopiesKeepTheirNumbersAndANewSessionNumbersAfre
     s.commit();
     s.review(*s.postingByNumber(1));
     EXPECT_EQ(s.areaState(), AreaState::Review);
-    auto keyOf = [&] { return db.sql().query("show keys from kexcdotmp where Key_name = 'PRIMARY'").size(); };
-    EXPECT_EQ(keyOf(), 0u);
+    // Both have a primary key (a cluster requires one): the copy a key of its own that keeps the
+    // journal's numbers as they are, the session's working lines id2, numbered by the server.
+    auto keyOf = [&] {
+        db::Result k = db.sql().query("show keys from kexcdotmp where Key_name = 'PRIMARY'");
+        return k.size() == 1 ? k[0].text("Column_name") : std::string("(none)");
+    };
+    EXPECT_EQ(keyOf(), "kex_row");
     EXPECT_EQ(db.sql().query("select group_concat(id2 order by id2) g from kexcdotmp")[0].text("g"), "1,2,3,4");
     s.returnToIdle();
     s.open(april());
-    EXPECT_EQ(keyOf(), 1u);
+    EXPECT_EQ(keyOf(), "id2");
     EXPECT_EQ(db.sql().query("select count(*) n from kexcdotmp")[0].asInt("n"), 0);
 }
 

@@ -117,11 +117,12 @@ Audit RunVerify(const ProgramDir& dir)
 
 std::map<std::string, std::string> TableChecksums(db::Connection& c)
 {
-    // The working tables are scratch: a find (as unmark does first) may rebuild them. The books,
-    // the documents and the settings are what must not change.
+    // The working tables are scratch: a find (as unmark does first) may rebuild them. The locks
+    // come and go with every command. The books, the documents and the settings are what must
+    // not change.
     std::map<std::string, std::string> sums;
     for (db::Row t : c.query("select table_name as t from information_schema.tables where table_schema = DATABASE()"
-                             " and table_name not in ('kexcdotmp', 'kexcfatmp', 'kexctmpnc')"))
+                             " and table_name not in ('kexcdotmp', 'kexcfatmp', 'kexctmpnc', 'kex_lock')"))
         sums[t.text("t")] = c.query("CHECKSUM TABLE `" + t.text("t") + "`")[0].text("Checksum");
     return sums;
 }
