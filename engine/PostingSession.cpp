@@ -359,11 +359,7 @@ TabPostResult PostingSession::post(Tab tab)
         m_ws.confirmLocks({kWorkingTablesLock});
         c.execute("COMMIT");
     } catch (...) {
-        m_writer.discard();
-        try {
-            c.execute("ROLLBACK");
-        } catch (const db::DbError&) {
-        }
+        abandonTransaction();
         // Lines, records and key lists are back as they were; the tab can be posted again.
         restoreBefore(posted.before, posted.cursorBefore);
         m_posted[index(tab)] = false;
@@ -381,6 +377,16 @@ TabPostResult PostingSession::post(Tab tab)
 PostingSession::PostedTab PostingSession::postedTab(Tab tab, const std::vector<char>& selection) const
 {
     return PostedTab{tab, selection, m_session, m_strtopc.position(), TabPostResult{}, {}};
+}
+
+void PostingSession::abandonTransaction()
+{
+    m_writer.discard();
+    // The server may have rolled back already (a rejected transaction, a lost connection).
+    try {
+        m_ws.connection().execute("ROLLBACK");
+    } catch (const db::DbError&) {
+    }
 }
 
 void PostingSession::restoreBefore(const SessionState& state, const StrtopcCursor::Position& cursor)
@@ -507,11 +513,7 @@ TabBackResult PostingSession::back(Tab tab)
         m_ws.confirmLocks({kWorkingTablesLock});
         c.execute("COMMIT");
     } catch (...) {
-        m_writer.discard();
-        try {
-            c.execute("ROLLBACK");
-        } catch (const db::DbError&) {
-        }
+        abandonTransaction();
         m_postOrder = orderBefore;
         restoreBefore(stateBefore, cursorBefore);
         m_posted[index(tab)] = true;

@@ -262,16 +262,7 @@ TEST_F(AuditRecordTest, AnActionWhoseRowCannotBeWrittenIsNotDone)
 TEST_F(AuditRecordTest, AnActionTheServerRejectsOnceRunsAgainAndLeavesOneRow)
 {
     auto& c = db.sql();
-    c.execute("create table rejects (id int primary key, n int not null) engine=MyISAM");
-    c.execute("insert into rejects values (1, 0)");
-    c.execute("create trigger reject_head before update on kexaudithead for each row\n"
-              "begin\n"
-              "  if (select n from rejects where id = 1) > 0 then\n"
-              "    update rejects set n = n - 1 where id = 1;\n"
-              "    signal sqlstate '40001' set mysql_errno = 1213,\n"
-              "      message_text = 'Deadlock found when trying to get lock; try restarting transaction';\n"
-              "  end if;\n"
-              "end");
+    test::AddRejections(c, "reject_head", "before update on kexaudithead");
     const struct {
         const char* name;
         std::function<void()> act;

@@ -149,6 +149,21 @@ std::string ProgramDir::readFile(const std::string& relativeToRoot) const
     return ss.str();
 }
 
+void AddRejections(db::Connection& c, const std::string& trigger, const std::string& event)
+{
+    c.execute("create table rejects (id int primary key, n int not null) engine=MyISAM");
+    c.execute("insert into rejects values (1, 0)");
+    c.execute("create trigger " + trigger + " " + event
+              + " for each row\n"
+                "begin\n"
+                "  if (select n from rejects where id = 1) > 0 then\n"
+                "    update rejects set n = n - 1 where id = 1;\n"
+                "    signal sqlstate '40001' set mysql_errno = 1213,\n"
+                "      message_text = 'Deadlock found when trying to get lock; try restarting transaction';\n"
+                "  end if;\n"
+                "end");
+}
+
 void AddReceipts(db::Connection& c)
 {
     c.execute("insert into strtopc (stred, structo) values ('10','S10'),('20','S20')");

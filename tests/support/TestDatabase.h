@@ -70,4 +70,10 @@ private:
 // code DF) and one of March at centre 20, with their centres, article and invoice header.
 void AddReceipts(db::Connection& c);
 
+// A trigger `trigger` on `event` ("before insert on kexinfo") that makes the server reject the
+// statement as a deadlock (1213), as a cluster rejects the later of two conflicting transactions,
+// as many times as the one row of the table `rejects` says (`update rejects set n = …`). The
+// table is MyISAM, so the count a rejection takes is not rolled back with the transaction.
+void AddRejections(db::Connection& c, const std::string& trigger, const std::string& event);
+
 } // namespace kex::test
