@@ -1,10 +1,12 @@
 #include "app/TabGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
 
 #include "app/ColumnLayout.h"
 #include "app/ElidedTipDelegate.h"
+#include "app/GridFormat.h"
 #include "app/ResultModel.h"
 
 namespace kex::ui {
@@ -92,8 +94,18 @@ void TabGrid::fitColumns()
 {
     horizontalHeader()->setResizeContentsPrecision(200);
     resizeColumnsToContents();
-    for (int c = 0; c < m_model->columnCount(); ++c)
+    // A date column is as wide as its dates even while it is empty ("Datum" of "Účto" is filled
+    // only by the commit), so that the layout saved from a session shows them whole later.
+    const QFontMetrics metrics(font());
+    const int dateWidth = metrics.horizontalAdvance(GridDate("2000-12-31", false)) + 12;
+    const int dateTimeWidth = metrics.horizontalAdvance(GridDate("2000-12-31 23:59:59", true)) + 12;
+    const auto& columns = m_model->result().columns();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const db::ColumnKind kind = columns[static_cast<std::size_t>(c)].kind;
+        const int least = kind == db::ColumnKind::DateTime ? dateTimeWidth : kind == db::ColumnKind::Date ? dateWidth : 0;
+        if (horizontalHeader()->sectionSize(c) < least) horizontalHeader()->resizeSection(c, least);
         if (horizontalHeader()->sectionSize(c) > 260) horizontalHeader()->resizeSection(c, 260);
+    }
 }
 
 void TabGrid::headerClicked(int section)
