@@ -138,6 +138,12 @@ private slots:
         QVERIFY(w.statusFacts().contains(QStringLiteral("zaúčtování období 04/2006")));
         QVERIFY(w.statusFacts().contains(QString::fromStdString(" · databáze " + fx.db.name())));
         QCOMPARE(label(*w.linesTotals(), "totalCount"), QStringLiteral("0"));
+        // The lines' posting date is empty until the commit, yet its column is as wide as the date
+        // it will hold: the layout saved from this session must not cut it in a later review.
+        const int datum = column(w.linesGrid()->model(), QStringLiteral("datum"));
+        QVERIFY(datum >= 0);
+        QVERIFY(w.linesGrid()->columnWidth(datum)
+                > w.linesGrid()->fontMetrics().horizontalAdvance(QStringLiteral("31.12.2000 23:59:59")));
 
         answerer.script.push_back(DialogAnswerer::choose(true));
         w.selectAllTab(Tab::PV);
