@@ -232,9 +232,7 @@ MonthState ReadMonthState(Workstation& ws, const Period& period, bool check)
         ValidateBezStredisko(st.settings.BezStredisko);
     }
 
-    const ClosedPeriod closed = PeriodClosing(ws).current();
-    out.closed =
-        closed.valid && closed.year * 100 + closed.month >= std::stoi(period.year) * 100 + std::stoi(period.month);
+    out.closed = PeriodClosing(ws).current().covers(period);
 
     ReleasedLines released(c);
     for (const TabInfo& info : AllTabs()) {
