@@ -5,6 +5,7 @@
 #include "core/AuditRecord.h"
 #include "core/Errors.h"
 #include "db/Connection.h"
+#include "engine/PreparedReport.h"
 #include "engine/Workstation.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
@@ -82,16 +83,8 @@ std::vector<std::string> AuditWorkstations(db::Connection& c)
 
 reports::Report ActionHistoryReport(Workstation& ws, const AuditFilter& filter)
 {
-    reports::Report report;
-    report.rows = ReadAudit(ws.connection(), filter);
-    try {
-        report.layout = reports::LoadTemplate("akce.pts", ws.file("reports"));
-        reports::CheckFields(report.layout, report.rows);
-    } catch (const reports::TemplateError& e) {
-        const std::string text = std::string(e.what()) + " Sestava se netiskne.";
-        ws.prompter().message(text, Icon::Stop);
-        throw Refused(text, true);
-    }
+    const db::Result rows = ReadAudit(ws.connection(), filter);
+    reports::Report report = PreparedReport(ws, "akce.pts", [&] { return rows; });
     std::string heading = filter.action.empty() ? "Všechny akce" : "Akce " + AuditActionLabel(filter.action);
     heading += filter.cisloPC.empty() ? ", všechny stanice" : ", stanice " + filter.cisloPC;
     if (!filter.from.empty()) heading += ", od " + shownDay(filter.from);

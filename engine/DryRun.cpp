@@ -230,10 +230,7 @@ void PostingSession::checkRange(Tab tab, const std::vector<std::string>& keys,
     auto rollBack = [&] {
         m_writer.discard();
         c.execute("ROLLBACK TO SAVEPOINT " + savepoint);
-        Settings keep = m_session.settings;
-        m_session = before;
-        m_session.settings = keep;
-        m_strtopc.restore(cursor);
+        restoreBefore(before, cursor);
     };
 
     if (end - begin > 1) {

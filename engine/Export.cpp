@@ -63,6 +63,9 @@ void stampExported(db::Connection& c, const PostingRow& posting, const DateTime&
     c.execute("update kexinfo set doucta = " + StampLiteral(stamp) + " where datum = " + T);
 }
 
+// Whether the posting was exported before: the export asks again, and its record names when.
+bool exportedBefore(const PostingRow& posting) { return DateYYYYMMDD(posting.doucta) > kExportedAfter.digits(); }
+
 // The export's row of the record of actions, in the stamp's transaction: the posting, when it
 // was exported before, and where it went.
 void recordExport(db::Connection& c, const AuditActor& actor, const PostingRow& posting, const ExportResult& result)
@@ -75,7 +78,7 @@ void recordExport(db::Connection& c, const AuditActor& actor, const PostingRow& 
         for (std::size_t i = 0; i < result.files.size(); ++i) after += (i ? ", " : " ") + result.files[i];
     }
     const std::string before =
-        DateYYYYMMDD(posting.doucta) > "20021212" ? "exportováno " + DisplayDateTime(posting.doucta) : std::string();
+        exportedBefore(posting) ? "exportováno " + DisplayDateTime(posting.doucta) : std::string();
     AppendAudit(c, actor, AuditEntry{"export", posting.cislo, posting.soubor, before, after, "", ""});
 }
 
@@ -157,7 +160,7 @@ ExportResult PostingSession::exportPosting(const PostingRow& selected)
     const std::string shown = DisplayDateTime(posting.datum);
     if (!prompter.ask("Exportovat soubory číslo " + number + " ze " + shown + " ?", Icon::Help, "Exportovat", "Zpět"))
         throw Refused("Zrušeno uživatelem.", true);
-    if (DateYYYYMMDD(posting.doucta) > "20021212"
+    if (exportedBefore(posting)
         && !prompter.askRepeat("Soubory číslo " + number + " ze " + shown + "\nbyly již exportovány "
                                    + DisplayDateTime(posting.doucta) + " !",
                                Icon::Warning, "Znovu export", "Zpět"))

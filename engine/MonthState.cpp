@@ -4,12 +4,11 @@
 #include <map>
 #include <set>
 
-#include "core/Errors.h"
 #include "core/Settings.h"
 #include "engine/PeriodClosing.h"
+#include "engine/PreparedReport.h"
 #include "engine/TabLists.h"
 #include "engine/Workstation.h"
-#include "reports/ReportTemplate.h"
 #include "values/StateDates.h"
 #include "values/Values.h"
 
@@ -232,9 +231,7 @@ MonthState ReadMonthState(Workstation& ws, const Period& period, bool check)
         ValidateBezStredisko(st.settings.BezStredisko);
     }
 
-    const ClosedPeriod closed = PeriodClosing(ws).current();
-    out.closed =
-        closed.valid && closed.year * 100 + closed.month >= std::stoi(period.year) * 100 + std::stoi(period.month);
+    out.closed = PeriodClosing(ws).current().covers(period);
 
     ReleasedLines released(c);
     for (const TabInfo& info : AllTabs()) {
@@ -347,7 +344,6 @@ db::Result MonthStateOpenRows(const MonthState& state)
 
 reports::Report MonthStateReport(Workstation& ws, const MonthState& state)
 {
-    reports::Report report;
     const db::Result tabs = MonthStateTabRows(state), open = MonthStateOpenRows(state);
     // One table: the tabs first, then the open documents, each row filling its own columns.
     std::vector<db::Column> columns = tabs.columns();
@@ -366,15 +362,8 @@ reports::Report MonthStateReport(Workstation& ws, const MonthState& state)
         for (std::size_t i = 1; i < open.columns().size(); ++i) row[tabs.columns().size() + i - 1] = r.text(i);
         rows.push_back(std::move(row));
     }
-    try {
-        report.layout = reports::LoadTemplate("stav.pts", ws.file("reports"));
-        report.rows = db::Result(std::move(columns), std::move(rows));
-        reports::CheckFields(report.layout, report.rows);
-    } catch (const reports::TemplateError& e) {
-        const std::string text = std::string(e.what()) + " Sestava se netiskne.";
-        ws.prompter().message(text, Icon::Stop);
-        throw Refused(text, true);
-    }
+    reports::Report report =
+        PreparedReport(ws, "stav.pts", [&] { return db::Result(std::move(columns), std::move(rows)); });
     report.heading = "Období " + state.label()
                      + (state.centre.empty() ? ", všechna střediska" : ", středisko " + state.centre)
                      + (state.closed ? ", období je uzavřené" : "")

@@ -20,6 +20,11 @@ std::string twoDigits(int month) { return (month < 10 ? "0" : "") + std::to_stri
 
 std::string ClosedPeriod::label() const { return valid ? twoDigits(month) + "/" + std::to_string(year) : stored; }
 
+bool ClosedPeriod::covers(const Period& period) const
+{
+    return valid && year * 100 + month >= std::stoi(period.year) * 100 + std::stoi(period.month);
+}
+
 ClosedPeriod ParseClosedPeriod(const std::string& stored)
 {
     ClosedPeriod p;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Period.h"
 #include "engine/MonthState.h"
 
 namespace kex {
@@ -19,6 +20,8 @@ struct ClosedPeriod {
 
     // "MM/YYYY" for a valid value, the stored text otherwise.
     std::string label() const;
+    // Whether the month of `period` is at or before this closed period; never for an invalid value.
+    bool covers(const Period& period) const;
 };
 
 ClosedPeriod ParseClosedPeriod(const std::string& stored);

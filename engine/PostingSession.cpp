@@ -138,8 +138,7 @@ void PostingSession::open(const Period& period)
 {
     // The rules do not test the closed period, and a late correction of a closed month is the
     // accountant's decision: a question, not a refusal, before anything changes.
-    const ClosedPeriod closed = PeriodClosing(m_ws).current();
-    if (closed.valid && closed.year * 100 + closed.month >= std::stoi(period.year) * 100 + std::stoi(period.month)
+    if (PeriodClosing(m_ws).current().covers(period)
         && !m_ws.prompter().ask("Období " + period.month + "/" + period.year + " je uzavřené. Přesto účtovat?",
                                 Icon::Warning, "OK", "Zpět"))
         throw Refused("Zrušeno uživatelem.", true);

@@ -270,9 +270,9 @@ private:
     // warnings its post shows (the dry run shows no progress of its own posts).
     TabPostResult runRule(Tab tab, const std::vector<char>& selection, std::vector<std::string>& warnings,
                           bool showProgress = true);
-    // The session and cursor as they stood before `posted` (the settings stay as loaded).
     // Drops the lines still being sent and rolls back a tab's transaction that failed.
     void abandonTransaction();
+    // The session and cursor as they stood before a post (the settings stay as loaded).
     void restoreBefore(const SessionState& state, const StrtopcCursor::Position& cursor);
     // The period and centre of a session with its settings and VAT rates; no key list, no list.
     // UsageError for a bad BezStredisko.

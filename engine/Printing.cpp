@@ -3,6 +3,7 @@
 
 #include "core/Errors.h"
 #include "engine/PostingSession.h"
+#include "engine/PreparedReport.h"
 #include "engine/Workstation.h"
 #include "values/Values.h"
 
@@ -63,16 +64,7 @@ std::string PostingSession::printHeading() const
 reports::Report PostingSession::prepareReport(const reports::PrintoutInfo& info, const std::string& sql,
                                               std::string heading)
 {
-    reports::Report report;
-    try {
-        report.layout = reports::LoadTemplate(info.templateName, m_ws.file("reports"));
-        report.rows = m_ws.connection().query(sql);
-        reports::CheckFields(report.layout, report.rows);
-    } catch (const reports::TemplateError& e) {
-        const std::string text = std::string(e.what()) + " Sestava se netiskne.";
-        m_ws.prompter().message(text, Icon::Stop);
-        throw Refused(text, true);
-    }
+    reports::Report report = PreparedReport(m_ws, info.templateName, [&] { return m_ws.connection().query(sql); });
     report.heading = std::move(heading);
     return report;
 }

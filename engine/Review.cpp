@@ -278,8 +278,9 @@ void PostingSession::requireFoundDocumentPosted()
 {
     long long found = 0, posted = 0;
     for (const auto& p : foundPlaces(m_foundKind, m_foundNumber)) {
-        const std::string test = p.invoiceToo ? "(datumkexct > \"2002-12-12\" OR datumkexcf > \"2002-12-12\")"
-                                              : "datumkexct > \"2002-12-12\"";
+        const std::string delivery = "datumkexct > " + kPostedBoundary.sql();
+        const std::string test =
+            p.invoiceToo ? "(" + delivery + " OR datumkexcf > " + kPostedBoundary.sql() + ")" : delivery;
         db::Row r = m_ws.connection().query("select count(*) as n, count(if(" + test + ", 1, null)) as p from "
                                             + p.table + " where " + p.condition)[0];
         found += r.asInt("n");

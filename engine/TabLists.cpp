@@ -27,8 +27,6 @@ struct ListParts {
     std::string ending;
 };
 
-const std::string vnDocument = " AND (cislofakt <> \" \" OR uctenka <> \" \")";
-const std::string vuDocument = " AND cislofakt <> \" \"";
 // The invoice is posted, the delivery (its stock side at purchase price) not yet.
 const std::string stockSideOpen = "(datumkexct < " + kNotPosted + "\n AND datumkexcf > " + kNotPosted + ")";
 
@@ -63,22 +61,20 @@ ListParts partsOf(Tab tab)
         return {.select = "select * from vn",
                 .table = "vn",
                 .unposted = "(datumkexcf < " + kNotPosted + ")",
-                .kind = {vnDocument},
+                .kind = {" AND (cislofakt <> \" \" OR uctenka <> \" \")"},
                 .date = "datumvn1",
                 .centre = "stredisko",
                 .state = "datumkexcf",
                 .document = "cislodokla",
                 .ending = order};
     case Tab::VNnc:
-        return {.select = "select * from vn",
-                .table = "vn",
-                .unposted = stockSideOpen,
-                .kind = {vnDocument},
-                .date = "datumvn1",
-                .centre = "stredisko",
-                .state = "datumkexct",
-                .document = "cislodokla",
-                .ending = order};
+    case Tab::VUnc: {
+        // The stock side at purchase price: the invoices' list, read by the delivery's state.
+        ListParts p = partsOf(tab == Tab::VNnc ? Tab::VN : Tab::VU);
+        p.unposted = stockSideOpen;
+        p.state = "datumkexct";
+        return p;
+    }
     case Tab::VP:
         return {.select = "select vp.* from vp",
                 .table = "vp",
@@ -93,20 +89,10 @@ ListParts partsOf(Tab tab)
         return {.select = "select * from vu",
                 .table = "vu",
                 .unposted = "datumkexcf < " + kNotPosted,
-                .kind = {vuDocument},
+                .kind = {" AND cislofakt <> \" \""},
                 .date = "datumvu",
                 .centre = "stredisko",
                 .state = "datumkexcf",
-                .document = "cislodokla",
-                .ending = order};
-    case Tab::VUnc:
-        return {.select = "select * from vu",
-                .table = "vu",
-                .unposted = stockSideOpen,
-                .kind = {vuDocument},
-                .date = "datumvu",
-                .centre = "stredisko",
-                .state = "datumkexct",
                 .document = "cislodokla",
                 .ending = order};
     case Tab::KA: return conversion("pv9", " AND pohyb = \"9\"");

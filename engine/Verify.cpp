@@ -146,7 +146,7 @@ VerifyReport VerifyBooks(Workstation& ws)
     for (const auto& t : kStamped) {
         const std::string T = std::string(t.table), S = std::string("x.") + t.state, N = std::string("x.") + t.number;
         const std::string doc = std::string("Doklad ") + t.kind + " ";
-        const std::string stamped = S + " > \"2002-12-12\" and " + N + " <> ''";
+        const std::string stamped = S + " > " + kPostedBoundary.sql() + " and " + N + " <> ''";
         for (db::Row r : c.query("select " + N + " as doc, " + S + " as stamp, i.cislo from " + T
                                  + " x join kexinfo i on i.datum = " + S + "\n where " + stamped
                                  + " and i.zruseno >= " + kCancelledFrom.sql() + "\n group by " + N + t.split
@@ -168,8 +168,8 @@ VerifyReport VerifyBooks(Workstation& ws)
         const bool other = !t.otherKey.empty();
         std::string sql = "select d.named, i.cislo, i.soubor from (select " + t.named + " as named, " + S
                           + " as stamp, " + t.documentKey + " as k1, " + (other ? t.otherKey : "null") + " as k2, ("
-                          + t.amount + ") as amount from " + t.table + " x where " + S + " > \"2002-12-12\") d\n"
-                          + " join kexinfo i on i.datum = d.stamp and not (i.zruseno > \"2002-02-02\")\n"
+                          + t.amount + ") as amount from " + t.table + " x where " + S + " > " + kPostedBoundary.sql()
+                          + ") d\n join kexinfo i on i.datum = d.stamp and not (i.zruseno > \"2002-02-02\")\n"
                           + " left join " + lines + " l1 on l1.datum = d.stamp and l1.k = d.k1\n";
         if (other) sql += " left join " + lines + " l2 on l2.datum = d.stamp and l2.k = d.k2\n";
         sql += " group by d.named, i.cislo, i.soubor\n having max(d.amount) = 1 and count(l1.datum) = 0";
