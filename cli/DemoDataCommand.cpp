@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -15,7 +14,6 @@
 #include "demo/DemoData.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
-#include "values/Values.h"
 
 namespace kex::cli {
 namespace {
@@ -117,9 +115,7 @@ int DemoDataCommand(CommandContext& ctx)
                          Count("{1} document", "{1} documents", static_cast<unsigned long long>(options.documents))})
                 << '\n';
         auto row = [&](const std::string& name, long long rows) {
-            const std::string count = std::to_string(rows);
-            ctx.out << name << std::string(static_cast<std::size_t>(std::max(1, 12 - TextLength(name))), ' ')
-                    << std::string(static_cast<std::size_t>(std::max(0, 10 - TextLength(count))), ' ') << count << '\n';
+            ctx.out << Padded(name, 11) << ' ' << Padded(std::to_string(rows), 10, true) << '\n';
         };
         for (const auto& [table, rows] : summary.rows) row(table, rows);
         row(_("total"), total);

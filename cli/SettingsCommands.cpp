@@ -15,11 +15,6 @@
 namespace kex::cli {
 namespace {
 
-std::string padded(const std::string& text, int width)
-{
-    return text + std::string(static_cast<std::size_t>(std::max(0, width - TextLength(text))), ' ');
-}
-
 // A setting's kind in the text output; --json keeps the names kinds have in the code.
 std::string kindText(const std::string& kind)
 {
@@ -54,11 +49,11 @@ int listSettings(CommandContext& ctx, SettingsEditor& editor)
     kindWidth = std::max(kindWidth, TextLength(_("journal"))) + 2;
     for (const auto& k : SettingKeys()) {
         auto v = s.value(k.key);
-        ctx.out << padded(k.key, width + 2) << padded(kindText(SettingKindName(k.kind)), kindWidth)
+        ctx.out << Padded(k.key, width + 2) << Padded(kindText(SettingKindName(k.kind)), kindWidth)
                 << (v ? *v : Fill(_("(missing: {1})"), {std::string("Neni ") + k.key})) << '\n';
     }
     for (const auto& [code, value] : s.journalCodes)
-        ctx.out << padded("Denik-" + code, width + 2) << padded(_("journal"), kindWidth) << value << '\n';
+        ctx.out << Padded("Denik-" + code, width + 2) << Padded(_("journal"), kindWidth) << value << '\n';
     return 0;
 }
 
