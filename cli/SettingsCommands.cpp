@@ -64,13 +64,21 @@ const std::string& word(const CommandContext& ctx, std::size_t i, const char* wh
     return ctx.args.positional()[i];
 }
 
-int number(const std::string& text, const std::string& whole)
+bool wholeNumber(std::string_view text, int& n)
 {
-    int n = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {whole}));
-    return n;
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// The month and the year of "MM/YYYY"; UsageError naming the text when it is no such period.
+std::pair<int, int> monthAndYear(const std::string& text)
+{
+    const std::size_t slash = text.find('/');
+    int month = 0, year = 0;
+    if (slash == std::string::npos || text.size() - slash - 1 != 4 || !wholeNumber(text.substr(0, slash), month)
+        || !wholeNumber(text.substr(slash + 1), year))
+        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {text}));
+    return {month, year};
 }
 
 } // namespace
@@ -98,14 +106,7 @@ int ClosePeriodCommand(CommandContext& ctx)
 {
     if (ctx.args.positional().size() < 2)
         throw UsageError(_("Name the period to close, such as: kexc close-period 04/2007."));
-    const std::string& text = ctx.args.positional()[1];
-    const std::size_t slash = text.find('/');
-    if (slash == std::string::npos)
-        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {text}));
-    const std::string yearText = text.substr(slash + 1);
-    if (yearText.size() != 4)
-        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {text}));
-    const int month = number(text.substr(0, slash), text), year = number(yearText, text);
+    const auto [month, year] = monthAndYear(ctx.args.positional()[1]);
     PeriodClosing closing(ctx.workstation);
     if (!closing.close(month, year)) throw Refused(_("Nothing was closed."));
     const ClosedPeriod now = closing.current();
