@@ -80,12 +80,10 @@ int DemoDataCommand(CommandContext& ctx)
     std::snprintf(period, sizeof period, "%02d/%04d", options.month, options.year);
     // The new documents and their row of the record of actions commit together.
     auto record = [&](db::Connection& c, const DemoDataSummary& written) {
-        long long rows = 0;
-        for (const auto& [table, count] : written.rows) rows += count;
         AppendAudit(c, ctx.workstation.actor(),
                     AuditEntry{"demo-data", 0, "doklady a číselníky", "",
                                std::to_string(options.documents) + " dokladů, seed " + std::to_string(options.seed)
-                                   + ", období " + period + ", " + std::to_string(rows) + " řádků",
+                                   + ", období " + period + ", " + std::to_string(written.total()) + " řádků",
                                "", ""});
     };
     try {
@@ -96,8 +94,7 @@ int DemoDataCommand(CommandContext& ctx)
     }
     posting.releaseWorkingTables();
 
-    long long total = 0;
-    for (const auto& [table, rows] : summary.rows) total += rows;
+    const long long total = summary.total();
     if (ctx.json) {
         nlohmann::json rows = nlohmann::json::object();
         for (const auto& [table, count] : summary.rows) rows[table] = count;
