@@ -13,7 +13,7 @@ Args Args::parse(const std::vector<std::string>& argv, const std::vector<OptionS
         const std::string& tok = argv[i];
         if (onlyPositional || tok.size() < 2 || tok.compare(0, 2, "--") != 0) {
             if (tok == "-h") {
-                a.m_values.emplace("help", "");
+                a.m_given.emplace_back("help", "");
                 continue;
             }
             if (!onlyPositional && tok.size() > 1 && tok[0] == '-')
@@ -46,33 +46,39 @@ Args Args::parse(const std::vector<std::string>& argv, const std::vector<OptionS
         } else if (inlineValue) {
             throw UsageError(Fill(_("The option --{1} takes no value."), {name}));
         }
-        if (!option->repeatable && a.m_values.count(name))
+        if (!option->repeatable && a.flag(name))
             throw UsageError(Fill(_("The option --{1} is given more than once."), {name}));
-        a.m_values.emplace(name, value);
-        a.m_order.emplace_back(name, value);
+        a.m_given.emplace_back(name, value);
     }
     return a;
 }
 
+bool Args::flag(const std::string& name) const
+{
+    for (const auto& given : m_given)
+        if (given.first == name) return true;
+    return false;
+}
+
 std::optional<std::string> Args::value(const std::string& name) const
 {
-    auto it = m_values.find(name);
-    if (it == m_values.end()) return std::nullopt;
-    return it->second;
+    for (const auto& given : m_given)
+        if (given.first == name) return given.second;
+    return std::nullopt;
 }
 
 std::vector<std::string> Args::values(const std::string& name) const
 {
     std::vector<std::string> out;
-    auto [b, e] = m_values.equal_range(name);
-    for (auto it = b; it != e; ++it) out.push_back(it->second);
+    for (const auto& given : m_given)
+        if (given.first == name) out.push_back(given.second);
     return out;
 }
 
 std::vector<std::string> Args::unknownAmong(const std::set<std::string>& allowed) const
 {
     std::vector<std::string> out;
-    for (const auto& given : m_order)
+    for (const auto& given : m_given)
         if (!allowed.count(given.first)) out.push_back(given.first);
     return out;
 }
@@ -80,7 +86,7 @@ std::vector<std::string> Args::unknownAmong(const std::set<std::string>& allowed
 std::vector<std::pair<std::string, std::string>> Args::inOrder(const std::set<std::string>& names) const
 {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& given : m_order)
+    for (const auto& given : m_given)
         if (names.count(given.first)) out.push_back(given);
     return out;
 }

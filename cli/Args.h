@@ -1,6 +1,5 @@
 #pragma once
 // Command-line arguments: one command word, options "--name value" or "--name=value", flags.
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,7 +20,7 @@ public:
     static Args parse(const std::vector<std::string>& argv, const std::vector<OptionSpec>& specs);
 
     const std::vector<std::string>& positional() const { return m_positional; }
-    bool flag(const std::string& name) const { return m_values.count(name) > 0; }
+    bool flag(const std::string& name) const;
     std::optional<std::string> value(const std::string& name) const;
     std::vector<std::string> values(const std::string& name) const;
     // Options given that are not in `allowed`; used to refuse options a command does not take.
@@ -31,8 +30,7 @@ public:
 
 private:
     std::vector<std::string> m_positional;
-    std::multimap<std::string, std::string> m_values;
-    std::vector<std::pair<std::string, std::string>> m_order; // name, value
+    std::vector<std::pair<std::string, std::string>> m_given; // name and value of each option, in order
 };
 
 } // namespace kex::cli

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -15,7 +14,6 @@
 #include "demo/DemoData.h"
 #include "engine/PostingSession.h"
 #include "engine/Workstation.h"
-#include "values/Values.h"
 
 namespace kex::cli {
 namespace {
@@ -82,12 +80,10 @@ int DemoDataCommand(CommandContext& ctx)
     std::snprintf(period, sizeof period, "%02d/%04d", options.month, options.year);
     // The new documents and their row of the record of actions commit together.
     auto record = [&](db::Connection& c, const DemoDataSummary& written) {
-        long long rows = 0;
-        for (const auto& [table, count] : written.rows) rows += count;
         AppendAudit(c, ctx.workstation.actor(),
                     AuditEntry{"demo-data", 0, "doklady a číselníky", "",
                                std::to_string(options.documents) + " dokladů, seed " + std::to_string(options.seed)
-                                   + ", období " + period + ", " + std::to_string(rows) + " řádků",
+                                   + ", období " + period + ", " + std::to_string(written.total()) + " řádků",
                                "", ""});
     };
     try {
@@ -98,8 +94,7 @@ int DemoDataCommand(CommandContext& ctx)
     }
     posting.releaseWorkingTables();
 
-    long long total = 0;
-    for (const auto& [table, rows] : summary.rows) total += rows;
+    const long long total = summary.total();
     if (ctx.json) {
         nlohmann::json rows = nlohmann::json::object();
         for (const auto& [table, count] : summary.rows) rows[table] = count;
@@ -117,9 +112,7 @@ int DemoDataCommand(CommandContext& ctx)
                          Count("{1} document", "{1} documents", static_cast<unsigned long long>(options.documents))})
                 << '\n';
         auto row = [&](const std::string& name, long long rows) {
-            const std::string count = std::to_string(rows);
-            ctx.out << name << std::string(static_cast<std::size_t>(std::max(1, 12 - TextLength(name))), ' ')
-                    << std::string(static_cast<std::size_t>(std::max(0, 10 - TextLength(count))), ' ') << count << '\n';
+            ctx.out << Padded(name, 11) << ' ' << Padded(std::to_string(rows), 10, true) << '\n';
         };
         for (const auto& [table, rows] : summary.rows) row(table, rows);
         row(_("total"), total);

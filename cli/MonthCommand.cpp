@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Language.h"
+#include "cli/Output.h"
 #include "core/Errors.h"
 #include "core/Period.h"
 #include "engine/MonthState.h"
@@ -43,13 +44,6 @@ nlohmann::json toJson(const MonthState& state)
         tabs.push_back(std::move(tab));
     }
     return {{"period", state.label()}, {"centre", state.centre}, {"closed", state.closed}, {"tabs", tabs}};
-}
-
-std::string padded(const std::string& text, int width, bool right)
-{
-    const int pad = std::max(0, width - TextLength(text));
-    return right ? std::string(static_cast<std::size_t>(pad), ' ') + text
-                 : text + std::string(static_cast<std::size_t>(pad), ' ');
 }
 
 // The heading of a group of `n` open documents.
@@ -101,9 +95,9 @@ void printText(std::ostream& out, const MonthState& state)
         if (row.size() == 5)
             for (std::size_t i = 0; i < 5; ++i) widths[i] = std::max(widths[i], TextLength(row[i]));
     for (const auto& row : rows) {
-        std::string line = padded(row[0], widths[0], false);
+        std::string line = Padded(row[0], widths[0]);
         for (std::size_t i = 1; i < row.size(); ++i)
-            line += "  " + (row.size() == 5 ? padded(row[i], widths[i], i < 4) : row[i]);
+            line += "  " + (row.size() == 5 ? Padded(row[i], widths[i], i < 4) : row[i]);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out << line << '\n';
     }
@@ -122,8 +116,7 @@ void printText(std::ostream& out, const MonthState& state)
         for (const auto& [tab, d] : docs)
             width = std::max(width, TextLength(std::string(InfoOf(tab).code) + " " + d->number));
         for (const auto& [tab, d] : docs) {
-            std::string line =
-                "  " + padded(std::string(InfoOf(tab).code) + " " + d->number, width, false) + "  " + d->month;
+            std::string line = "  " + Padded(std::string(InfoOf(tab).code) + " " + d->number, width) + "  " + d->month;
             if (d->check) {
                 line += "  " + std::string(checkWord(d->check->outcome));
                 std::string message = d->check->message;

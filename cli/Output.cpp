@@ -25,6 +25,12 @@ nlohmann::json ResultToJson(const db::Result& result)
     return rows;
 }
 
+std::string Padded(const std::string& text, int width, bool right)
+{
+    const std::string pad(static_cast<std::size_t>(std::max(0, width - TextLength(text))), ' ');
+    return right ? pad + text : text + pad;
+}
+
 void PrintTable(std::ostream& out, const db::Result& result, const std::vector<std::string>& columns)
 {
     std::vector<std::vector<std::string>> cells;
@@ -44,10 +50,7 @@ void PrintTable(std::ostream& out, const db::Result& result, const std::vector<s
     }
     auto line = [&](const std::vector<std::string>& row) {
         std::string s;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            std::string pad(static_cast<std::size_t>(widths[i] - TextLength(row[i])), ' ');
-            s += (i ? "  " : "") + row[i] + pad;
-        }
+        for (std::size_t i = 0; i < row.size(); ++i) s += (i ? "  " : "") + Padded(row[i], widths[i]);
         while (!s.empty() && s.back() == ' ') s.pop_back();
         out << s << '\n';
     };
@@ -59,8 +62,7 @@ void PrintLabelled(std::ostream& out, const std::vector<std::pair<std::string, s
 {
     int width = 0;
     for (const auto& [label, value] : lines) width = std::max(width, TextLength(label));
-    for (const auto& [label, value] : lines)
-        out << label << std::string(static_cast<std::size_t>(width + 2 - TextLength(label)), ' ') << value << '\n';
+    for (const auto& [label, value] : lines) out << Padded(label, width + 2) << value << '\n';
 }
 
 std::string Money(double amount)

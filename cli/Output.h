@@ -12,6 +12,10 @@ namespace kex::cli {
 // A result's rows as JSON objects (numbers as numbers, everything else as the text it reads as).
 nlohmann::json ResultToJson(const db::Result& result);
 
+// `text` filled with blanks to `width` characters (not bytes: a Czech letter takes two), on the
+// right or, with `right`, on the left; a longer text stays whole.
+std::string Padded(const std::string& text, int width, bool right = false);
+
 // A plain table of the given columns, each as wide as its widest value.
 void PrintTable(std::ostream& out, const db::Result& result, const std::vector<std::string>& columns);
 

@@ -1,6 +1,4 @@
 // kexc list, review, lines, cancel and unmark.
-#include <algorithm>
-
 #include "cli/Commands.h"
 #include "cli/Language.h"
 #include "cli/Output.h"
@@ -83,15 +81,11 @@ int ListCommand(CommandContext& ctx)
         return 0;
     }
     // Columns of fixed width in characters (Czech letters take two bytes, so printf widths won't do).
-    auto cell = [](const std::string& text, int width, bool right) {
-        std::string pad(static_cast<std::size_t>(std::max(0, width - TextLength(text))), ' ');
-        return right ? pad + text : text + pad;
-    };
     auto line = [&](const std::vector<std::string>& v) {
         static const int widths[] = {19, 7, 9, 5, 7, 13, 13, 12, 12, 19, 19, 0};
         static const bool right[] = {false, false, false, true, false, true, true, true, true, false, false, false};
         std::string out;
-        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "  " : "") + cell(v[i], widths[i], right[i]);
+        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "  " : "") + Padded(v[i], widths[i], right[i]);
         while (!out.empty() && out.back() == ' ') out.pop_back();
         ctx.out << out << '\n';
     };

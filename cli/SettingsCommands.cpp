@@ -15,11 +15,6 @@
 namespace kex::cli {
 namespace {
 
-std::string padded(const std::string& text, int width)
-{
-    return text + std::string(static_cast<std::size_t>(std::max(0, width - TextLength(text))), ' ');
-}
-
 // A setting's kind in the text output; --json keeps the names kinds have in the code.
 std::string kindText(const std::string& kind)
 {
@@ -54,11 +49,11 @@ int listSettings(CommandContext& ctx, SettingsEditor& editor)
     kindWidth = std::max(kindWidth, TextLength(_("journal"))) + 2;
     for (const auto& k : SettingKeys()) {
         auto v = s.value(k.key);
-        ctx.out << padded(k.key, width + 2) << padded(kindText(SettingKindName(k.kind)), kindWidth)
+        ctx.out << Padded(k.key, width + 2) << Padded(kindText(SettingKindName(k.kind)), kindWidth)
                 << (v ? *v : Fill(_("(missing: {1})"), {std::string("Neni ") + k.key})) << '\n';
     }
     for (const auto& [code, value] : s.journalCodes)
-        ctx.out << padded("Denik-" + code, width + 2) << padded(_("journal"), kindWidth) << value << '\n';
+        ctx.out << Padded("Denik-" + code, width + 2) << Padded(_("journal"), kindWidth) << value << '\n';
     return 0;
 }
 
@@ -69,13 +64,21 @@ const std::string& word(const CommandContext& ctx, std::size_t i, const char* wh
     return ctx.args.positional()[i];
 }
 
-int number(const std::string& text, const std::string& whole)
+bool wholeNumber(std::string_view text, int& n)
 {
-    int n = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {whole}));
-    return n;
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// The month and the year of "MM/YYYY"; UsageError naming the text when it is no such period.
+std::pair<int, int> monthAndYear(const std::string& text)
+{
+    const std::size_t slash = text.find('/');
+    int month = 0, year = 0;
+    if (slash == std::string::npos || text.size() - slash - 1 != 4 || !wholeNumber(text.substr(0, slash), month)
+        || !wholeNumber(text.substr(slash + 1), year))
+        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {text}));
+    return {month, year};
 }
 
 } // namespace
@@ -103,14 +106,7 @@ int ClosePeriodCommand(CommandContext& ctx)
 {
     if (ctx.args.positional().size() < 2)
         throw UsageError(_("Name the period to close, such as: kexc close-period 04/2007."));
-    const std::string& text = ctx.args.positional()[1];
-    const std::size_t slash = text.find('/');
-    if (slash == std::string::npos)
-        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {text}));
-    const std::string yearText = text.substr(slash + 1);
-    if (yearText.size() != 4)
-        throw UsageError(Fill(_("The period must be MM/YYYY, such as 04/2007, not \"{1}\"."), {text}));
-    const int month = number(text.substr(0, slash), text), year = number(yearText, text);
+    const auto [month, year] = monthAndYear(ctx.args.positional()[1]);
     PeriodClosing closing(ctx.workstation);
     if (!closing.close(month, year)) throw Refused(_("Nothing was closed."));
     const ClosedPeriod now = closing.current();

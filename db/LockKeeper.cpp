@@ -62,20 +62,17 @@ void LockKeeper::held(const std::string& name)
     if (first) startBeat();
 }
 
-int LockKeeper::released(const std::string& name)
+void LockKeeper::released(const std::string& name)
 {
-    int left = 0;
     bool last = false;
     {
         std::lock_guard lock(m_mutex);
         auto it = m_counts.find(name);
-        if (it == m_counts.end()) return 0;
-        left = --it->second;
-        if (left <= 0) m_counts.erase(it);
+        if (it == m_counts.end()) return;
+        if (--it->second <= 0) m_counts.erase(it);
         last = m_counts.empty();
     }
     if (last) stopBeat();
-    return left < 0 ? 0 : left;
 }
 
 std::vector<std::string> LockKeeper::names() const

@@ -42,8 +42,8 @@ public:
     int count(const std::string& name) const;
     // One more use of `name`; the first lock held starts the beat.
     void held(const std::string& name);
-    // One use less; returns the uses left. The beat stops with the last lock.
-    int released(const std::string& name);
+    // One use less. The beat stops with the last lock.
+    void released(const std::string& name);
     std::vector<std::string> names() const;
 
     // Runs a statement on the beat's own connection (opened when needed): the way out when the

@@ -25,6 +25,10 @@ std::string silentSince()
     return "utc_timestamp(6) - interval " + std::to_string(us) + " microsecond";
 }
 
+// When a lock's row may be taken: it is free, its holder has been silent past the limit, or its
+// holder was on this server (whose named lock then tells whether that holder is still alive).
+std::string rowFree() { return "(holder = '' or beat < " + silentSince() + " or node = " + kNode + ")"; }
+
 // Once per connection: on a node of a Galera cluster, reads and updates wait until the node has
 // applied what the cluster committed before them, so a workstation sees the lock another one has
 // just freed and the documents it has just posted.
@@ -49,7 +53,7 @@ bool takeRow(Connection& c, LockKeeper& keeper, const std::string& name)
     const std::string take = "update kex_lock set holder = " + TextLiteral(keeper.token()) + ", node = " + kNode
                              + ", conn = connection_id(), taken = utc_timestamp(6), beat = utc_timestamp(6),"
                                " beats = beats + 1\n where name = "
-                             + key + " and (holder = '' or beat < " + silentSince() + " or node = " + kNode + ")";
+                             + key + " and " + rowFree();
     for (int round = 0; round < 4; ++round) {
         try {
             c.execute(take);
@@ -165,8 +169,7 @@ bool NamedLockFree(Connection& c, const std::string& name)
 {
     prepareSession(c, c.locks());
     try {
-        Result r = c.query("select (holder = '' or beat < " + silentSince() + " or node = " + kNode
-                           + ") as free from kex_lock where name = " + TextLiteral(name));
+        Result r = c.query("select " + rowFree() + " as free from kex_lock where name = " + TextLiteral(name));
         if (!r.empty() && r[0].asInt("free") != 1) return false;
     } catch (const DbError& e) {
         if (e.code() != 1146) throw; // a database where no lock was ever taken

@@ -368,6 +368,13 @@ std::array<int, TabCount> splitDocuments(int documents)
 
 } // namespace
 
+long long DemoDataSummary::total() const
+{
+    long long n = 0;
+    for (const auto& [table, count] : rows) n += count;
+    return n;
+}
+
 DemoDataSummary GenerateDemoData(db::Connection& connection, const DemoDataOptions& options,
                                  const std::function<void(db::Connection&, const DemoDataSummary&)>& alongside)
 {

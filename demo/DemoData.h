@@ -25,6 +25,8 @@ struct DemoDataOptions {
 struct DemoDataSummary {
     // Rows written per table, in the order the tables are listed by the command.
     std::vector<std::pair<std::string, long long>> rows;
+    // Rows written in all.
+    long long total() const;
 };
 
 // Deletes every row of the look-up and source tables it fills (strtopc, dealertopc, adresar,

@@ -66,30 +66,23 @@ void AtomicFile::fail(const std::string& reason)
     throw FileError(m_target, reason);
 }
 
-void AtomicFile::write(std::string_view bytes)
-{
-    if (m_fd < 0) throw FileError(m_target, "the file is already closed");
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(systemReason(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+void AtomicFile::write(std::string_view bytes) { put(bytes, std::nullopt); }
 
-void AtomicFile::writeAt(std::uint64_t offset, std::string_view bytes)
+void AtomicFile::writeAt(std::uint64_t offset, std::string_view bytes) { put(bytes, offset); }
+
+// Every byte, however many calls the system takes for them.
+void AtomicFile::put(std::string_view bytes, std::optional<std::uint64_t> offset)
 {
     if (m_fd < 0) throw FileError(m_target, "the file is already closed");
     while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        const ssize_t n = offset ? ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
+                                 : ::write(m_fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(systemReason(errno));
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
-        offset += static_cast<std::uint64_t>(n);
+        if (offset) *offset += static_cast<std::uint64_t>(n);
     }
 }
 

@@ -10,6 +10,7 @@
 // there cannot redirect the writing either.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ public:
     void discard() noexcept;
 
 private:
+    // At `offset` when given, else at the end.
+    void put(std::string_view bytes, std::optional<std::uint64_t> offset);
     [[noreturn]] void fail(const std::string& reason);
 
     std::filesystem::path m_target, m_temporary;

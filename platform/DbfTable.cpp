@@ -84,16 +84,18 @@ std::string header(const std::vector<DbfField>& fields, std::size_t records, std
     return h;
 }
 
-} // namespace
-
-namespace {
+// What went wrong with the table, and why.
+std::runtime_error tableError(const std::string& path, const char* what, const FileError& e)
+{
+    return std::runtime_error("Tabulku dBASE " + path + " " + what + ": " + e.reason() + ".");
+}
 
 AtomicFile createTable(const std::string& path)
 {
     try {
         return AtomicFile(path);
     } catch (const FileError& e) {
-        throw std::runtime_error("Tabulku dBASE " + path + " nelze vytvořit: " + e.reason() + ".");
+        throw tableError(path, "nelze vytvořit", e);
     }
 }
 
@@ -112,10 +114,7 @@ DbfWriter::DbfWriter(std::string path, const std::vector<DbfField>& fields)
     m_buffer = header(m_fields, 0, length);
 }
 
-void DbfWriter::fail(const FileError& e, const char* what) const
-{
-    throw std::runtime_error("Tabulku dBASE " + m_path + " " + what + ": " + e.reason() + ".");
-}
+void DbfWriter::fail(const FileError& e, const char* what) const { throw tableError(m_path, what, e); }
 
 void DbfWriter::set(std::size_t field, std::string_view value)
 {

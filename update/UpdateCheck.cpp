@@ -110,15 +110,20 @@ struct DownloadRules {
 std::string download(CURL* curl, const UpdateRequest& r, long port, const std::string& name,
                      std::chrono::steady_clock::time_point deadline, const DownloadRules& rules, bool executable)
 {
+    const std::filesystem::path target = r.localDir / name;
+    auto cannotWrite = [&](const std::string& reason) {
+        return "Soubor " + target.string() + " nelze zapsat: " + reason + ".";
+    };
+    const std::string overTime =
+        name + ": kontrola nové verze překročila " + std::to_string(r.wholeCheckSeconds) + " s.";
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-        return name + ": kontrola nové verze překročila " + std::to_string(r.wholeCheckSeconds) + " s.";
+    if (left.count() <= 0) return overTime;
     std::optional<AtomicFile> file;
     try {
-        file.emplace(r.localDir / name);
+        file.emplace(target);
     } catch (const FileError& e) {
-        return "Soubor " + (r.localDir / name).string() + " nelze zapsat: " + e.reason() + ".";
+        return cannotWrite(e.reason());
     }
     Download d{&*file, rules.limit};
     char message[CURL_ERROR_SIZE] = "";
@@ -136,11 +141,11 @@ std::string download(CURL* curl, const UpdateRequest& r, long port, const std::s
 
     const std::string limitText = std::to_string(rules.limit) + " bajtů";
     if (d.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return name + " na serveru je větší než " + limitText + ".";
-    if (!d.writeError.empty()) return "Soubor " + file->target().string() + " nelze zapsat: " + d.writeError + ".";
+    if (!d.writeError.empty()) return cannotWrite(d.writeError);
     // The transfer's own limit is what was left of the whole check (libcurl may stop a moment early).
     if (code == CURLE_OPERATION_TIMEDOUT
         && std::chrono::steady_clock::now() + std::chrono::milliseconds(100) >= deadline)
-        return name + ": kontrola nové verze překročila " + std::to_string(r.wholeCheckSeconds) + " s.";
+        return overTime;
     if (code != CURLE_OK) return name + ": " + withoutTiming(*message ? message : curl_easy_strerror(code));
     if (rules.sizeMustBeKnown && announced < 0)
         return name + ": server neuvedl velikost souboru, úplnost staženého souboru nelze ověřit.";
@@ -154,7 +159,7 @@ std::string download(CURL* curl, const UpdateRequest& r, long port, const std::s
         }
         file->commit();
     } catch (const FileError& e) {
-        return "Soubor " + file->target().string() + " nelze zapsat: " + e.reason() + ".";
+        return cannotWrite(e.reason());
     }
     return {};
 }
