@@ -134,7 +134,6 @@ void TabGrid::setQuickFilter(const QString& text)
     m_model->setQuickFilter(text);
     m_syncing = false;
     selectionFromList();
-    countSelection();
 }
 
 void TabGrid::listFromSelection()
