@@ -190,6 +190,8 @@ private:
     void afterReturnToIdle();
     void updateStatus();
     void showTabCounts(bool counts);
+    // The quick filter's text to the grid it was opened for.
+    void applyQuickFilter(const QString& text);
     void closeQuickFilter();
     std::filesystem::path programFile(const char* name) const;
 

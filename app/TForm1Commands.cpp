@@ -124,11 +124,18 @@ void TForm1::QuickFilterClick()
     m_filterBar->open(what, text);
 }
 
+void TForm1::applyQuickFilter(const QString& text)
+{
+    if (m_filterTarget == m_list)
+        m_listModel->setQuickFilter(text);
+    else if (auto* grid = qobject_cast<TabGrid*>(m_filterTarget))
+        grid->setQuickFilter(text);
+}
+
 void TForm1::closeQuickFilter()
 {
     m_filterBar->closeBar();
-    if (m_filterTarget == m_list) m_listModel->setQuickFilter({});
-    else if (auto* grid = qobject_cast<TabGrid*>(m_filterTarget)) grid->setQuickFilter({});
+    applyQuickFilter({});
     m_filterTarget = nullptr;
 }
 
