@@ -91,12 +91,17 @@ ActionHistoryDialog::ActionHistoryDialog(QWidget* parent, Workstation& workstati
     for (int c = 0; c < m_model->columnCount(); ++c) m_grid->setColumnWidth(c, std::min(m_grid->columnWidth(c), 260));
 }
 
-void ActionHistoryDialog::reload()
+AuditFilter ActionHistoryDialog::chosenFilter() const
 {
     AuditFilter filter;
     filter.action = us(m_action->currentData().toString());
     filter.cisloPC = us(m_workstation->currentData().toString());
-    m_model->setResult(ReadAudit(m_ws.connection(), filter));
+    return filter;
+}
+
+void ActionHistoryDialog::reload()
+{
+    m_model->setResult(ReadAudit(m_ws.connection(), chosenFilter()));
     const db::Result& rows = m_model->result();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const std::string& field = rows.columns()[static_cast<std::size_t>(c)].name;
@@ -112,12 +117,6 @@ void ActionHistoryDialog::reload()
                                .arg(qs(rows[rows.size() - 1].text("hash"))));
 }
 
-void ActionHistoryDialog::printRows()
-{
-    AuditFilter filter;
-    filter.action = us(m_action->currentData().toString());
-    filter.cisloPC = us(m_workstation->currentData().toString());
-    m_print(ActionHistoryReport(m_ws, filter));
-}
+void ActionHistoryDialog::printRows() { m_print(ActionHistoryReport(m_ws, chosenFilter())); }
 
 } // namespace kex::ui

@@ -12,6 +12,7 @@ class QTableView;
 
 namespace kex {
 class Workstation;
+struct AuditFilter;
 }
 
 namespace kex::ui {
@@ -35,6 +36,9 @@ public:
     QLabel* summary() const { return m_summary; }
 
 private:
+    // The action and the workstation chosen above the grid.
+    AuditFilter chosenFilter() const;
+
     Workstation& m_ws;
     std::function<void(const reports::Report&)> m_print;
     QComboBox* m_action;

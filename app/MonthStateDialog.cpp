@@ -124,18 +124,19 @@ void MonthStateDialog::show()
     m_open->horizontalHeader()->setStretchLastSection(true);
 }
 
+Period MonthStateDialog::fieldsPeriod() const
+{
+    return ValidatePeriod(us(m_month->text()), us(m_year->text()), us(m_centre->text().trimmed()), false);
+}
+
 void MonthStateDialog::Nacist()
 {
-    attempt([&] {
-        read(ValidatePeriod(us(m_month->text()), us(m_year->text()), us(m_centre->text().trimmed()), false), false);
-    });
+    attempt([&] { read(fieldsPeriod(), false); });
 }
 
 void MonthStateDialog::Proverit()
 {
-    attempt([&] {
-        read(ValidatePeriod(us(m_month->text()), us(m_year->text()), us(m_centre->text().trimmed()), false), true);
-    });
+    attempt([&] { read(fieldsPeriod(), true); });
 }
 
 void MonthStateDialog::Tisk()

@@ -57,6 +57,8 @@ public slots:
     void openDocumentChosen(const QModelIndex& index);
 
 private:
+    // The month, year and centre of the fields; UsageError when they name no period.
+    Period fieldsPeriod() const;
     void read(const Period& period, bool check);
     void show();
 

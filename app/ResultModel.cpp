@@ -36,7 +36,6 @@ void ResultModel::setResult(db::Result result)
     m_filter.clear();
     m_rows.resize(m_result.size());
     std::iota(m_rows.begin(), m_rows.end(), 0);
-    m_viewOfValid = false;
     endResetModel();
 }
 
@@ -128,14 +127,8 @@ void ResultModel::setQuickFilter(const QString& text)
 
 int ResultModel::viewRow(int source) const
 {
-    if (!m_viewOfValid) {
-        m_viewOf.assign(m_result.size(), -1);
-        for (std::size_t row = 0; row < m_rows.size(); ++row)
-            m_viewOf[static_cast<std::size_t>(m_rows[row])] = static_cast<int>(row);
-        m_viewOfValid = true;
-    }
-    if (source < 0 || source >= static_cast<int>(m_viewOf.size())) return -1;
-    return m_viewOf[static_cast<std::size_t>(source)];
+    const auto shown = std::find(m_rows.begin(), m_rows.end(), source);
+    return shown == m_rows.end() ? -1 : static_cast<int>(shown - m_rows.begin());
 }
 
 void ResultModel::arrange()
@@ -150,7 +143,6 @@ void ResultModel::arrange()
             shown = displayText(source, c).contains(m_filter, Qt::CaseInsensitive);
         if (shown) m_rows.push_back(source);
     }
-    m_viewOfValid = false;
     if (m_sortColumn < 0) return;
 
     const auto column = static_cast<std::size_t>(m_sortColumn);

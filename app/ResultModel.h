@@ -54,10 +54,8 @@ private:
     void arrange();
 
     db::Result m_result;
-    QHash<QString, QString> m_titles;  // field → title restored from a layout file
-    std::vector<int> m_rows;           // shown row → result row
-    mutable std::vector<int> m_viewOf; // result row → shown row, built when first asked
-    mutable bool m_viewOfValid = false;
+    QHash<QString, QString> m_titles; // field → title restored from a layout file
+    std::vector<int> m_rows;          // shown row → result row
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_filter;

@@ -208,10 +208,7 @@ void TForm1::buildWindow()
     layout->setSpacing(0);
     layout->addLayout(middle, 1);
     m_filterBar = new QuickFilterBar;
-    connect(m_filterBar, &QuickFilterBar::filterChanged, this, [this](const QString& text) {
-        if (m_filterTarget == m_list) m_listModel->setQuickFilter(text);
-        else if (auto* grid = qobject_cast<TabGrid*>(m_filterTarget)) grid->setQuickFilter(text);
-    });
+    connect(m_filterBar, &QuickFilterBar::filterChanged, this, &TForm1::applyQuickFilter);
     layout->addWidget(m_filterBar);
     layout->addWidget(buildControlPanel());
     setCentralWidget(central);

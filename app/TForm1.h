@@ -190,6 +190,11 @@ private:
     void afterReturnToIdle();
     void updateStatus();
     void showTabCounts(bool counts);
+    // After ListOrder took the order: the field and direction kept for the next header click, the
+    // header's arrow, and the list read again.
+    void listSortedBy(int column, const QString& field, bool descending);
+    // The quick filter's text to the grid it was opened for.
+    void applyQuickFilter(const QString& text);
     void closeQuickFilter();
     std::filesystem::path programFile(const char* name) const;
 

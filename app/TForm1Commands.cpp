@@ -88,11 +88,7 @@ void TForm1::Setridit1Click()
     const int column = std::max(0, m_list->currentIndex().column());
     const QString field = m_listModel->headerData(column, Qt::Horizontal, FieldRole).toString();
     run([&] { ListOrder = PostingListOrder(us(field)); });
-    m_listSortField = field;
-    m_listSortDescending = false;
-    m_list->horizontalHeader()->setSortIndicatorShown(true);
-    m_list->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-    UdelejSQL();
+    listSortedBy(column, field, false);
 }
 
 void TForm1::sortPostingList(int column)
@@ -101,6 +97,11 @@ void TForm1::sortPostingList(int column)
     const QString field = m_listModel->headerData(column, Qt::Horizontal, FieldRole).toString();
     const bool descending = field == m_listSortField && !m_listSortDescending;
     if (!run([&] { ListOrder = PostingListOrder(us(field), descending); })) return;
+    listSortedBy(column, field, descending);
+}
+
+void TForm1::listSortedBy(int column, const QString& field, bool descending)
+{
     m_listSortField = field;
     m_listSortDescending = descending;
     m_list->horizontalHeader()->setSortIndicatorShown(true);
@@ -124,11 +125,18 @@ void TForm1::QuickFilterClick()
     m_filterBar->open(what, text);
 }
 
+void TForm1::applyQuickFilter(const QString& text)
+{
+    if (m_filterTarget == m_list)
+        m_listModel->setQuickFilter(text);
+    else if (auto* grid = qobject_cast<TabGrid*>(m_filterTarget))
+        grid->setQuickFilter(text);
+}
+
 void TForm1::closeQuickFilter()
 {
     m_filterBar->closeBar();
-    if (m_filterTarget == m_list) m_listModel->setQuickFilter({});
-    else if (auto* grid = qobject_cast<TabGrid*>(m_filterTarget)) grid->setQuickFilter({});
+    applyQuickFilter({});
     m_filterTarget = nullptr;
 }
 

@@ -347,14 +347,21 @@ void TForm1::showCommittedLines(const QString& period, const QString& centre)
     m_tabs->setCurrentWidget(m_linesGrid->parentWidget());
 }
 
+// "12 řádků, 3 záznamy salda, MD 1 234,00, DAL 1 234,00": what a post wrote or a back removed.
+static QString linesAndSums(long long lines, long long records, double md, double dal)
+{
+    return QStringLiteral("%1, %2, MD %3, DAL %4")
+        .arg(qs(CzechCount(lines, "řádek", "řádky", "řádků")),
+             qs(CzechCount(records, "záznam salda", "záznamy salda", "záznamů salda")), GridNumber(md),
+             GridNumber(dal));
+}
+
 // What the command line says of a tab's post, in the window's words.
 static QString postedText(const TabPostResult& r)
 {
-    return QStringLiteral("%1: %2, %3, %4, MD %5, DAL %6")
-        .arg(QLatin1String(InfoOf(r.tab).code), qs(CzechCount(r.documents, "doklad", "doklady", "dokladů")),
-             qs(CzechCount(r.lines, "řádek", "řádky", "řádků")),
-             qs(CzechCount(r.records, "záznam salda", "záznamy salda", "záznamů salda")), GridNumber(r.md),
-             GridNumber(r.dal));
+    return QLatin1String(InfoOf(r.tab).code) + QStringLiteral(": ")
+           + qs(CzechCount(r.documents, "doklad", "doklady", "dokladů")) + QStringLiteral(", ")
+           + linesAndSums(r.lines, r.records, r.md, r.dal);
 }
 
 void TForm1::postTab(Tab tab)
@@ -378,10 +385,7 @@ void TForm1::backTab(Tab tab)
         if (!r.wasPosted)
             text += QStringLiteral("nebyl zaúčtován, nic neodebráno");
         else
-            text += QStringLiteral("odebráno %1, %2, MD %3, DAL %4")
-                        .arg(qs(CzechCount(r.lines, "řádek", "řádky", "řádků")),
-                             qs(CzechCount(r.records, "záznam salda", "záznamy salda", "záznamů salda")),
-                             GridNumber(r.md), GridNumber(r.dal));
+            text += QStringLiteral("odebráno ") + linesAndSums(r.lines, r.records, r.md, r.dal);
         for (const TabPostResult& again : r.postedAgain) text += QStringLiteral("; znovu ") + postedText(again);
         statusBar()->showMessage(text);
     });

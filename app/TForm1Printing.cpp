@@ -92,7 +92,6 @@ void TForm1::showPreview(const reports::Report& report)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(reports::PageLayoutOf(report.layout));
-    printer.setDocName(qs(report.layout.title));
     // The print dialog's "print to file" offers this name too.
     printer.setDocName(QFileInfo(m_pdfName).completeBaseName());
     QPrintPreviewDialog dialog(&printer, this);

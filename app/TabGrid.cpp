@@ -146,7 +146,6 @@ void TabGrid::setQuickFilter(const QString& text)
     m_model->setQuickFilter(text);
     m_syncing = false;
     selectionFromList();
-    countSelection();
 }
 
 void TabGrid::listFromSelection()
