@@ -169,7 +169,7 @@ VerifyReport VerifyBooks(Workstation& ws)
         std::string sql = "select d.named, i.cislo, i.soubor from (select " + t.named + " as named, " + S
                           + " as stamp, " + t.documentKey + " as k1, " + (other ? t.otherKey : "null") + " as k2, ("
                           + t.amount + ") as amount from " + t.table + " x where " + S + " > " + kPostedBoundary.sql()
-                          + ") d\n join kexinfo i on i.datum = d.stamp and not (i.zruseno > \"2002-02-02\")\n"
+                          + ") d\n join kexinfo i on i.datum = d.stamp and i.zruseno < " + kCancelledFrom.sql() + "\n"
                           + " left join " + lines + " l1 on l1.datum = d.stamp and l1.k = d.k1\n";
         if (other) sql += " left join " + lines + " l2 on l2.datum = d.stamp and l2.k = d.k2\n";
         sql += " group by d.named, i.cislo, i.soubor\n having max(d.amount) = 1 and count(l1.datum) = 0";
